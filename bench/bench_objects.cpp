@@ -1,8 +1,10 @@
 // Object registry: the metadata write path and lookups on a busy slide.
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_object_row_store.h"
 
-#include "sqlite_object_store.h"
 #include "test_canvas_items.h"
 
 #include <QApplication>
@@ -18,13 +20,18 @@ namespace {
 
 struct Slide
 {
-    explicit Slide(int objects)
+    explicit Slide(int objects) : db(dir.filePath("state"))
     {
-        store.open(dir.filePath("bench.qhproj"));
+        db.open_project(db.create_case_project(QStringLiteral("Bench"), dir.path()));
+        rows = std::make_unique<ProjectObjectRowStore>(db.core());
         matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->ids().set_store(&store);
+        matrix->ids().set_store(rows.get());
+        CaseDocument::Collaborators parts;
+        parts.database = &db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
-        store.in_one_transaction([&] {
+        db.run_in_transaction([&] {
             for (int i = 0; i < objects; ++i) {
                 const QString id = QStringLiteral("callout_%1").arg(i);
                 auto* item = new TestRectItem(id, QStringLiteral("Callout"), QRectF(0, 0, 60, 40));
@@ -35,10 +42,18 @@ struct Slide
             }
         });
     }
-    ~Slide() { matrix.reset(); }
+    ~Slide()
+    {
+        scene.clear();
+        matrix.reset();
+        rows.reset();
+        db.close_all();
+    }
 
     QTemporaryDir dir;
-    SqliteObjectStore store;
+    DatabaseManager db;
+    std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument document;
     QGraphicsScene scene;
     std::unique_ptr<MatrixSlideObjects> matrix;
     std::vector<QString> ids;

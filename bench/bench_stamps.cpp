@@ -2,6 +2,7 @@
 // adding 500 rectangles to the same page through the registry, both in one
 // transaction. Reports each in milliseconds and their ratio (median of runs).
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -39,6 +40,10 @@ struct Case
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->ids().set_store(rows.get());
+        CaseDocument::Collaborators parts;
+        parts.database = &db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         context().matrix = matrix.get();
         context().pdf_pages_registry = &page_registry;
@@ -117,6 +122,7 @@ struct Case
     DatabaseManager db;
     UndoManager undo;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument document;
     PDFPagesRegistry page_registry; // outlives the items
     std::unique_ptr<MatrixSlideObjects> matrix;
     QGraphicsScene scene;

@@ -1,8 +1,9 @@
 #pragma once
-// A case file in a temporary folder with the object registry, the row store
-// and a scene: the fixture of the page and annotation benchmarks.
+// A case file in a temporary folder with the object registry, the row store,
+// the case document that writes the registry's rows and a scene: the fixture of the page and annotation benchmarks.
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
@@ -24,6 +25,10 @@ struct BenchCase
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->ids().set_store(rows.get());
+        CaseDocument::Collaborators parts;
+        parts.database = &db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         if (m_published)
             context().matrix = matrix.get();
@@ -50,6 +55,7 @@ struct BenchCase
     QTemporaryDir dir;
     DatabaseManager db;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument document;
     std::unique_ptr<MatrixSlideObjects> matrix;
     QGraphicsScene scene;
 

@@ -3,6 +3,7 @@
 // the object registry and the row store: the fixture of the item benchmarks.
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/storage/database_manager.h"
@@ -50,6 +51,10 @@ struct BenchSlide
         rows = std::make_unique<ProjectObjectRowStore>(db.core());
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->ids().set_store(rows.get());
+        CaseDocument::Collaborators parts;
+        parts.database = &db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_1")); });
         if (m_published) {
             context().matrix = matrix.get();
@@ -85,6 +90,7 @@ struct BenchSlide
     QTemporaryDir dir;
     DatabaseManager db;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument document;
     std::unique_ptr<MatrixSlideObjects> matrix;
     QGraphicsScene scene;
     QList<Item*> items;

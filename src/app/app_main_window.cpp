@@ -553,7 +553,7 @@ void AppMainWindow::build_canvas()
     presentation->set_database(m_parts.core.database_manager);
     presentation->set_unregister_hook([matrix = m_parts.core.matrix](const QString& id) {
         if (matrix)
-            matrix->ids().unregister(id, nullptr, true);
+            matrix->ids().unregister(id);
     });
     m_parts.core.presentation_manager = presentation;
     publish_services(m_parts);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/object_record.h"
+#include "core/models/object_row_store.h"
 #include "core/document/slide_switcher.h"
 #include "core/models/slide_id.h"
 #include "core/presentation/slide_model.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class AnnotationSwitchStore;
@@ -131,6 +133,27 @@ public:
     // registry. Without one the commands store nothing.
     void serve_commands(MatrixSlideObjects* registry);
     // ---- end of the items' requests ----------------------------------------
+
+    // ---- the registry's saves of its live items (case_document_registry.cpp)
+    // Each is one write (or one transaction), no step, announced by the
+    // registry to its items; Failed carries the database's words, NoCase
+    // without a writable case.
+    // Columns of an object's row; an object without a row is left alone
+    // (Unchanged) unless the columns carry its type (a new object's first row).
+    StoreWrite store_row(const QString& object_id, const QVariantMap& columns);
+    // The object's row and its placements.
+    StoreWrite drop_object(const QString& object_id);
+    // The object's placement on a slide.
+    StoreWrite drop_placement(const QString& object_id, const QString& slide_id);
+    // The object's home slide, with the placement on `taken` dropped and the
+    // placement row `given` (its slide_id inside) written, in one transaction.
+    StoreWrite store_home(const QString& object_id, const QVariant& home, const QString& taken,
+                          const QVariantMap& given);
+    // Runs `saves` as one commit on the open, writable case; throws when
+    // the commit failed (nothing of it is kept). Without one they run as
+    // they are.
+    void run_in_one_commit(const std::function<void()>& saves);
+    // ---- end of the registry's saves ----------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,
     // or the finished one as an object: one write, no undo step (a case

@@ -200,6 +200,26 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_slide = [self](const QString& object_id, const QString& slide_id) {
         return self && self->store_slide(object_id, SlideId(slide_id));
     };
+    const auto gone = [] { return StoreWrite{StoreWrite::Status::NoCase, {}}; };
+    requests.store_row = [self, gone](const QString& object_id, const QVariantMap& columns) {
+        return self ? self->store_row(object_id, columns) : gone();
+    };
+    requests.drop_object = [self, gone](const QString& object_id) {
+        return self ? self->drop_object(object_id) : gone();
+    };
+    requests.drop_placement = [self, gone](const QString& object_id, const QString& slide_id) {
+        return self ? self->drop_placement(object_id, slide_id) : gone();
+    };
+    requests.store_home = [self, gone](const QString& object_id, const QVariant& home, const QString& taken,
+                                       const QVariantMap& given) {
+        return self ? self->store_home(object_id, home, taken, given) : gone();
+    };
+    requests.in_one_commit = [self](const std::function<void()>& saves) {
+        if (self)
+            self->run_in_one_commit(saves);
+        else
+            saves();
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -42,7 +42,7 @@ void DisplayLabelRegistry::set_exhibit_number_lookup(ExhibitLookup lookup) { m_e
 
 void DisplayLabelRegistry::ensure_fresh()
 {
-    ObjectRowStore* rows = m_ids.store();
+    ObjectRowReader* rows = m_ids.rows();
     const quint64 token = (rows && rows->is_open()) ? rows->connection_token() : 0;
     if (token != m_last_connection) {
         m_allocator.reset();
@@ -53,7 +53,7 @@ void DisplayLabelRegistry::ensure_fresh()
 QVariantList DisplayLabelRegistry::seed(const QString& scope, const QString& type_name, const QString& exclude_id)
 {
     QVariantList numbers;
-    ObjectRowStore* rows = m_ids.store();
+    ObjectRowReader* rows = m_ids.rows();
     if (!rows)
         return numbers;
     const auto found = rows->rows_in_scope(scope, exclude_id);
@@ -97,8 +97,8 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
     const NodePtr node = m_ids.get_model(object_id);
     if (!node)
         return std::nullopt;
-    QVariantMap metadata = node->metadata_map();
-    QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
+    const QVariantMap metadata = node->metadata_map();
+    const QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
     const auto current = ordinal_of(identity.value(DISPLAY_NO));
     if (!current)
         return std::nullopt;
@@ -119,10 +119,6 @@ std::optional<int> DisplayLabelRegistry::rehome(const QString& object_id)
         return std::nullopt;
 
     const int fresh = m_allocator.allocate(scope, type_name);
-    identity.insert(DISPLAY_NO, fresh);
-    metadata.insert(metadata_sections::key(MetadataSection::Identity), identity);
-    if (!m_ids.update_node(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}}))
-        return std::nullopt;
     logger.info(
         QStringLiteral("display number %1 was taken in the new scope; re-homed to %2").arg(*current).arg(fresh));
     return fresh;
@@ -141,7 +137,7 @@ QString DisplayLabelRegistry::page_label(const QVariantMap& identity)
     std::optional<QString> exhibit;
     try {
         QString absolute = reference;
-        ObjectRowStore* rows = m_ids.store();
+        ObjectRowReader* rows = m_ids.rows();
         if (QFileInfo(reference).isRelative() && rows && !rows->project_dir().isEmpty())
             absolute = QDir(rows->project_dir()).absoluteFilePath(reference);
         if (m_exhibit_lookup)

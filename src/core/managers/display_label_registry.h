@@ -34,7 +34,8 @@ public:
 
     std::optional<int> number_for(const std::optional<QString>& parent_id, const std::optional<QString>& slide_id,
                                   const QString& type_name);
-    // The new ordinal when the old one collides in the object's new scope.
+    // The new ordinal when the old one collides in the object's new scope;
+    // the object registry stores it.
     std::optional<int> rehome(const QString& object_id);
     QString short_name(const QString& object_id);
     // The same from a node already read.

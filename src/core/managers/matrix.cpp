@@ -33,7 +33,7 @@ QVariant text_or_null(const QString& text) { return text.isEmpty() ? QVariant() 
 QString project_dir(IDRegistry& ids)
 {
     try {
-        ObjectRowStore* rows = ids.store();
+        ObjectRowReader* rows = ids.rows();
         return rows ? rows->project_dir() : QString();
     } catch (...) {
         return {};
@@ -137,19 +137,26 @@ NodePtr Matrix::initialize_metadata(const QString& object_id, CanvasObjectItem* 
     fields.z_index = z;
     fields.metadata = document;
     const NodePtr node = create_node(type, fields);
+    // The first row of an object that has none yet: its type makes it.
+    const QVariantMap columns{
+        {QStringLiteral("object_type"), node->object_type},
+        {QStringLiteral("parent_id"), node->parent_id ? QVariant(*node->parent_id) : QVariant()},
+        {QStringLiteral("z_index"), node->z_index},
+        {QStringLiteral("is_locked"), node->is_locked ? 1 : 0},
+        {QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(node->metadata)},
+    };
+    const StoreWrite written = store_row(object_id, columns);
+    ids().index_live(object_id, item);
     // A failed insert leaves the object without a row, like an object made
     // with no case open: the item keeps its metadata, later writes skip it.
-    if (ids().register_object(object_id, node.get(), item))
+    if (written.ok())
         emit_node_updated(node);
+    else
+        logger.error(QStringLiteral("could not write the row of %1: %2").arg(object_id, redact_text(written.error)));
     return node;
 }
 
-void Matrix::index_live_copy(const QString& object_id, QObject* live)
-{
-    // Without a node the id table only learns the live copy.
-    if (live)
-        ids().register_object(object_id, nullptr, live);
-}
+void Matrix::index_live_copy(const QString& object_id, QObject* live) { ids().index_live(object_id, live); }
 
 std::optional<Matrix::PlacementPlace> Matrix::placement_of(const CanvasObjectItem& item)
 {
@@ -179,17 +186,13 @@ bool Matrix::save_placement_position(const QString& object_id, const QString& sl
     const std::optional<PlacementPlace> place = placement_of(*item);
     if (!place)
         return true;
-    ObjectRowStore* rows = ids().store();
-    if (!rows)
+    if (!serves_rows())
         return true;
-    StoreWrite result = rows->upsert_placement(object_id, slide_id, place->placement);
-    if (result.ok() && !place->shared.isEmpty())
-        result = ids().update_existing(object_id, place->shared);
-    if (!result.ok()) {
-        logger.error(
-            QStringLiteral("could not save the placement of %1: %2").arg(object_id, redact_text(result.error)));
+    if (!request_placement(object_id, slide_id, place->placement, place->shared)) {
+        logger.error(QStringLiteral("could not save the placement of %1").arg(object_id));
         return false;
     }
+    ids().row_written(object_id);
     return true;
 }
 

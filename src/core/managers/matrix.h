@@ -4,6 +4,7 @@
 #include "core/models/metadata_sections.h"
 #include "core/models/object_node.h"
 #include "core/models/object_record.h"
+#include "core/models/object_row_store.h"
 
 #include <QPointF>
 #include <QString>
@@ -17,8 +18,9 @@ class DisplayLabelRegistry;
 class IDRegistry;
 
 // The storage half of the object registry: the creation template of a new
-// object's row and the saves that turn live geometry into stored values. It
-// holds no state; it works on the registry's map and z-stack.
+// object's row and the saves that turn live geometry into stored values,
+// each asked of the case document. It holds no state; it works on the
+// registry's map and z-stack.
 class Matrix
 {
 public:
@@ -57,6 +59,14 @@ public:
         QVariantMap shared;
     };
     static std::optional<PlacementPlace> placement_of(const CanvasObjectItem& item);
+
+    // What the saves ask of the case document, through the registry: the
+    // columns of an object's row, and an object's place on another slide.
+    virtual StoreWrite store_row(const QString& object_id, const QVariantMap& columns) = 0;
+    virtual bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
+                                   const QVariantMap& shared) = 0;
+    // Whether a case document takes these requests.
+    virtual bool serves_rows() const = 0;
 
     // The registry's write paths the saves go through.
     virtual bool update_node_pos(const QString& object_id, const QPointF& position,

@@ -3,6 +3,7 @@
 #include "core/models/metadata_sections.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/identity/display_label.h"
 #include "core/canvas/identity/id_manager.h"
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
@@ -64,15 +65,6 @@ private:
     QPointer<QObject> m_previous;
 };
 
-// Writes of a live object's columns. Only the creation template makes rows;
-// a write for an id whose row has gone (a removal elsewhere, a cleared
-// slide) changes nothing rather than inserting a row without type, slide or
-// metadata.
-StoreWrite store_update(IDRegistry& ids, const QString& id, const QVariantMap& columns)
-{
-    return ids.update_existing(id, columns);
-}
-
 } // namespace
 
 MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
@@ -95,7 +87,6 @@ MatrixSlideObjects::MatrixSlideObjects(QObject* parent)
         }
     });
     m_z_order = std::make_unique<ZOrderManager>(this);
-    m_ids->set_node_announcer([this](const NodePtr& node) { emit_node_updated(node); }, this);
 }
 
 MatrixSlideObjects::~MatrixSlideObjects() = default;
@@ -274,7 +265,7 @@ void MatrixSlideObjects::place_in_z_stack(const QString& object_id, const std::o
     const QVariant stored = row->value(QStringLiteral("z_index"));
     const bool has_z = stored.isValid() && !stored.isNull();
     const qsizetype z = has_z ? stored.toLongLong() : stack.size();
-    ObjectRowStore* rows = m_ids->store();
+    ObjectRowReader* rows = m_ids->rows();
     const auto stored_z = [&](qsizetype i) -> std::optional<qsizetype> {
         qsizetype& kept = m_stack_z[size_t(i)];
         if (kept != UNREAD_Z)
@@ -335,7 +326,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
     if (applied)
         *applied = false;
     QPointer<CanvasObjectItem> item(raw_item);
-    ObjectRowStore* rows = m_ids->store();
+    ObjectRowReader* rows = m_ids->rows();
     const std::optional<QVariantMap> row = rows ? rows->get_object(object_id) : std::nullopt;
 
     if (!m_z_stack->contains(object_id))
@@ -358,7 +349,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
         if (node) {
             if (slide) {
                 if (has_object(object_id)) {
-                    const StoreWrite result = store_update(*m_ids, object_id, {{QStringLiteral("slide_id"), *slide}});
+                    const StoreWrite result = store_row(object_id, {{QStringLiteral("slide_id"), *slide}});
                     if (!result.ok())
                         logger.error(QStringLiteral("Error writing slide_id for %1: %2")
                                          .arg(object_id, redact_text(result.error)));
@@ -386,7 +377,7 @@ QVariantMap MatrixSlideObjects::register_clone(const QString& object_id, CanvasO
             const QString live = item->parent_object_id();
             const auto live_parent = normalised_parent(live.isEmpty() ? std::nullopt : std::optional<QString>(live));
             if (live_parent != normalised_parent(node->parent_id)) {
-                if (m_ids->update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
+                if (store_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(live_parent)}})) {
                     auto changed = node->clone();
                     changed->parent_id = live_parent;
                     node = changed;
@@ -458,8 +449,8 @@ void MatrixSlideObjects::forget_active(const QString& object_id)
 bool MatrixSlideObjects::remove_placement_item(const QString& object_id, CanvasObjectItem* item)
 {
     const QString slide = *item->placement_slide_id();
-    if (ObjectRowStore* rows = m_ids->store()) {
-        const StoreWrite result = rows->delete_placement(object_id, slide);
+    if (m_document_requests.drop_placement) {
+        const StoreWrite result = m_document_requests.drop_placement(object_id, slide);
         if (!result.ok()) {
             logger.error(
                 QStringLiteral("could not remove the placement of %1: %2").arg(object_id, redact_text(result.error)));
@@ -492,8 +483,8 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
     // A lost master hands its home to a placement. The writes go first so a
     // refused write leaves everything as it was.
     std::optional<PlacementHandover> handover;
-    ObjectRowStore* rows = m_ids->store();
-    if (last && rows) {
+    ObjectRowReader* rows = m_ids->rows();
+    if (last && rows && m_document_requests.store_home) {
         QList<QVariantMap> placements = rows->get_placements_for_object(object_id);
         if (!placements.isEmpty()) {
             // Defined order: the deck order when known, else the slide id.
@@ -517,14 +508,12 @@ bool MatrixSlideObjects::unregister_object(const QString& object_id, CanvasObjec
                 if (v.isValid() && !v.isNull())
                     previous = v.toString();
             }
-            StoreWrite result = rows->update_object(object_id, {{QStringLiteral("slide_id"), new_home}});
-            if (result.ok())
-                result = rows->delete_placement(object_id, new_home);
+            // One transaction: a refused write leaves the home and the placement as they were.
+            const StoreWrite result = m_document_requests.store_home(object_id, new_home, new_home, {});
+            m_ids->row_written(object_id);
             if (!result.ok()) {
                 logger.error(QStringLiteral("could not hand %1 over to a placement: %2")
                                  .arg(object_id, redact_text(result.error)));
-                if (previous)
-                    rows->update_object(object_id, {{QStringLiteral("slide_id"), *previous}});
                 return false;
             }
             handover = PlacementHandover{object_id, previous, new_home, first};
@@ -566,14 +555,13 @@ bool MatrixSlideObjects::undo_placement_handover(const QString& object_id)
     if (it == m_handovers.constEnd())
         return false;
     const PlacementHandover handover = *it;
-    ObjectRowStore* rows = m_ids->store();
-    if (!rows)
+    if (!m_document_requests.store_home)
         return false;
-    QVariantMap values = filter_columns(handover.placement_row, PLACEMENT_WRITABLE_COLUMNS);
-    StoreWrite result = rows->upsert_placement(object_id, handover.new_home, values);
-    if (result.ok())
-        result = rows->update_object(object_id,
-                                     {{QStringLiteral("slide_id"), optional_to_variant(handover.previous_home)}});
+    QVariantMap given = filter_columns(handover.placement_row, PLACEMENT_WRITABLE_COLUMNS);
+    given.insert(QStringLiteral("slide_id"), handover.new_home);
+    const StoreWrite result = m_document_requests.store_home(object_id, optional_to_variant(handover.previous_home), {},
+                                                             given);
+    m_ids->row_written(object_id);
     if (!result.ok()) {
         logger.error(
             QStringLiteral("could not restore the placement of %1: %2").arg(object_id, redact_text(result.error)));
@@ -608,8 +596,9 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
     emit object_removed(object_id);
     forget_active(object_id);
     bool ok = true;
-    if (ObjectRowStore* rows = m_ids->store()) {
-        const StoreWrite result = rows->delete_object(object_id);
+    if (m_document_requests.drop_object) {
+        const StoreWrite result = m_document_requests.drop_object(object_id);
+        m_ids->row_written(object_id);
         if (!result.ok()) {
             // The row stays in the file; the object comes back on the next load.
             logger.error(QStringLiteral("could not delete %1: %2").arg(object_id, redact_text(result.error)));
@@ -626,6 +615,33 @@ bool MatrixSlideObjects::remove_node_globally(const QString& object_id)
 }
 
 // ---- writes ----------------------------------------------------------------
+
+StoreWrite MatrixSlideObjects::store_row(const QString& object_id, const QVariantMap& columns)
+{
+    if (m_ids->held_row_holds(object_id, columns))
+        return {};
+    if (!m_document_requests.store_row)
+        return {StoreWrite::Status::NoCase, {}};
+    const StoreWrite result = m_document_requests.store_row(object_id, columns);
+    // A failed write may still have changed the row: forgotten either way.
+    if (result.status != StoreWrite::Status::Unchanged)
+        m_ids->row_written(object_id);
+    return result;
+}
+
+bool MatrixSlideObjects::store_node(const QString& object_id, const QVariantMap& columns)
+{
+    const StoreWrite result = store_row(object_id, columns);
+    if (!result.ok()) {
+        logger.error(QStringLiteral("could not update the row of %1: %2").arg(object_id, redact_text(result.error)));
+        return false;
+    }
+    if (result.status == StoreWrite::Status::NoCase)
+        return true;
+    if (const NodePtr node = get_node(object_id))
+        emit_node_updated(node);
+    return true;
+}
 
 bool MatrixSlideObjects::update_metadata(const QString& object_id, MetadataSection which, const QVariant& data,
                                          QObject* originator)
@@ -647,8 +663,8 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, MetadataSecti
         metadata.insert(section, data);
     }
 
-    const StoreWrite result = store_update(*m_ids, object_id,
-                                           {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
+    const StoreWrite result = store_row(object_id,
+                                        {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
     if (!result.ok()) {
         logger.error(QStringLiteral("could not write %1 of %2: %3").arg(section, object_id, redact_text(result.error)));
         return false;
@@ -691,7 +707,7 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
         values.insert(QStringLiteral("parent_id"), *parent);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         values.insert(it.key(), it.value());
-    const StoreWrite result = store_update(*m_ids, object_id, values);
+    const StoreWrite result = store_row(object_id, values);
     if (!result.ok()) {
         logger.error(
             QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
@@ -716,14 +732,22 @@ bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std:
     }
     if (normalised_parent(node->parent_id) == new_parent)
         return true;
-    if (!m_ids->update_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
+    if (!store_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
         return false;
     if (!update_metadata(object_id, MetadataSection::Hierarchy,
                          QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)},
                                      {QStringLiteral("is_stage_object"), !new_parent.has_value()}}))
         return false;
     try {
-        m_labels->rehome(object_id);
+        // A number taken in the new scope gives way to a fresh one.
+        if (const auto fresh = m_labels->rehome(object_id))
+            if (const NodePtr moved = get_node(object_id)) {
+                QVariantMap metadata = moved->metadata_map();
+                QVariantMap identity = metadata_sections::read(metadata, MetadataSection::Identity);
+                identity.insert(DISPLAY_NO, *fresh);
+                metadata.insert(metadata_sections::key(MetadataSection::Identity), identity);
+                store_node(object_id, {{QStringLiteral("metadata_json"), IDRegistry::metadata_to_json(metadata)}});
+            }
     } catch (...) {
         logger.debug(QStringLiteral("could not re-home the display number for %1").arg(object_id));
     }
@@ -746,7 +770,7 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
         update_metadata(object_id, MetadataSection::Hierarchy,
                         QVariantMap{{QStringLiteral("is_stage_object"), true},
                                     {QStringLiteral("parent_id"), QVariant()}}) &&
-        m_ids->update_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
+        store_node(object_id, {{QStringLiteral("parent_id"), QVariant()}});
     if (!ok)
         return false;
     if (item)
@@ -852,7 +876,7 @@ std::optional<QVariantMap> MatrixSlideObjects::get_metadata(const QString& objec
 
 bool MatrixSlideObjects::has_object(const QString& object_id) const
 {
-    ObjectRowStore* rows = m_ids->store();
+    ObjectRowReader* rows = m_ids->rows();
     return rows && rows->get_object(object_id).has_value();
 }
 

@@ -7,6 +7,7 @@
 #include "core/managers/slide_parking.h"
 #include "core/managers/z_stack.h"
 #include "core/models/object_node.h"
+#include "core/models/object_row_store.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -32,10 +33,13 @@ class TaskRegistry;
 class RegistryInteractionDelegate;
 class ZOrderManager;
 
-// The registry of the active slide's live canvas objects and the hub every
-// change travels through. Stored state lives in the case database: every
-// read rebuilds the node from its row, every write commits before it is
-// announced. Writes answer false when the database refused them; nothing is
+// The stage's index of its live canvas objects (the active slide's clones,
+// stack and selection, and the slides parked beside it) and the hub their
+// changes travel through. Stored state lives in the case database, which
+// only the case document writes: every read rebuilds the node from its row,
+// and every save the registry makes for its items is asked of the document
+// (DocumentRequests) and announced once written; without a document nothing
+// is stored. Saves answer false when the database refused them; nothing is
 // announced then and nothing throws.
 // Whether a slide is built in one go or, when large, over several turns of
 // the event loop (the slide the user is opening or switching to).
@@ -198,6 +202,28 @@ public:
         std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)>
             store_sections;
         std::function<bool(const QString& object_id, const QString& slide_id)> store_slide;
+        // The registry's own saves of what its live items hold (a section's
+        // entries, a place, a parent, a home slide): columns of the object's
+        // row, one write, no step; the registry announces them to its items
+        // and listeners. An object without a row is left alone unless the
+        // columns carry its type, as the first row of a new object does.
+        std::function<StoreWrite(const QString& object_id, const QVariantMap& columns)> store_row;
+        // The object's row and its placements, taken when its last live
+        // copy goes (the undo of that removal puts them back).
+        std::function<StoreWrite(const QString& object_id)> drop_object;
+        // The object's placement on a slide, taken with its live copy there.
+        std::function<StoreWrite(const QString& object_id, const QString& slide_id)> drop_placement;
+        // The object's home slide (its row's slide_id) moved in one
+        // transaction with one placement: `taken` (not empty) is the slide
+        // whose placement becomes the home and is dropped; `given` (not
+        // empty) is a placement row, its slide_id inside, written back.
+        std::function<StoreWrite(const QString& object_id, const QVariant& home, const QString& taken,
+                                 const QVariantMap& given)>
+            store_home;
+        // Runs `saves` (the registry's saves of a gesture's objects) as one
+        // commit on the case file; throws when the commit failed. Without
+        // an open case they run as they are.
+        std::function<void(const std::function<void()>& saves)> in_one_commit;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -230,11 +256,17 @@ public:
         return m_document_requests.store_slide && m_document_requests.store_slide(object_id, slide_id);
     }
     bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
-                           const QVariantMap& shared)
+                           const QVariantMap& shared) override
     {
         return m_document_requests.store_placement &&
             m_document_requests.store_placement(object_id, slide_id, placement, shared);
     }
+
+    // Columns of an object's row, as the registry stores them through the
+    // case document: answered from the held row when it already holds them;
+    // NoCase without a document.
+    StoreWrite store_row(const QString& object_id, const QVariantMap& columns) override;
+    bool serves_rows() const override { return bool(m_document_requests.store_row); }
 
     // Writes.
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
@@ -389,6 +421,8 @@ protected:
 
 private:
     std::optional<QString> current_slide_id() const;
+    // store_row, then the rebuilt node announced; false when it failed.
+    bool store_node(const QString& object_id, const QVariantMap& columns);
     void place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row);
     bool remove_placement_item(const QString& object_id, CanvasObjectItem* item);
     void detach_item(CanvasObjectItem* item);

@@ -13,8 +13,6 @@
 #include "core/models/object_kinds.h"
 #include "core/models/object_row_store.h"
 #include "core/registries/task_registry.h"
-#include "core/runtime/app_context.h"
-#include "core/storage/database_manager.h"
 
 #include <QGraphicsScene>
 #include <QGuiApplication>
@@ -94,13 +92,12 @@ bool MatrixSlideObjects::save_batch_positions(const QString& object_id)
 
 bool MatrixSlideObjects::save_in_one_commit(const std::function<void()>& save)
 {
-    DatabaseManager* db = context().database_manager.data();
-    if (!db || !db->has_project()) {
+    if (!m_document_requests.in_one_commit) {
         save();
         return true;
     }
     try {
-        db->run_in_transaction(save);
+        m_document_requests.in_one_commit(save);
         return true;
     } catch (const std::exception& e) {
         logger.error(
@@ -211,7 +208,7 @@ void MatrixSlideObjects::park_slide(const QString& slide_id)
         SlideParking::Record record;
         record.registry = m_registry_map;
         record.z_stack = m_z_stack;
-        if (ObjectRowStore* rows = m_ids->store()) {
+        if (ObjectRowReader* rows = m_ids->rows()) {
             record.connection = rows->connection_token();
             record.rows_revision = rows->rows_revision();
         }
@@ -238,7 +235,7 @@ bool MatrixSlideObjects::restore_slide(const QString& slide_id)
     m_registry_map = parked->registry;
     m_z_stack = parked->z_stack;
     m_stack_z.clear();
-    ObjectRowStore* rows = m_ids->store();
+    ObjectRowReader* rows = m_ids->rows();
     const std::optional<quint64> now = rows ? rows->rows_revision() : std::nullopt;
     m_restored_rows_unchanged = now && parked->rows_revision && *now == *parked->rows_revision &&
         rows->connection_token() == parked->connection;

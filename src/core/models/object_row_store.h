@@ -42,14 +42,13 @@ QVariantMap filter_columns(const QVariantMap& columns, const QStringList& allowe
 // each other, numbers (booleans included) compare by value, the rest as text.
 bool row_values_equal(const QVariant& stored, const QVariant& given);
 
-// The row operations the object registry needs of the open case's project
-// database. Rows are maps of every column of their table. With no case open
-// writes are skipped (NoCase) and reads answer none. Every write commits
-// before it returns.
-class ObjectRowStore
+// The reads of the open case's object rows the object registry needs. Rows
+// are maps of every column of their table; with no case open reads answer
+// none.
+class ObjectRowReader
 {
 public:
-    virtual ~ObjectRowStore() = default;
+    virtual ~ObjectRowReader() = default;
 
     virtual bool is_open() const = 0;
     // Changes whenever a connection is opened; 0 while no case is open.
@@ -62,18 +61,8 @@ public:
 
     virtual std::optional<QVariantMap> get_object(const QString& object_id) = 0;
     virtual QList<QVariantMap> get_all_objects() = 0;
-    // Allowlisted columns only; nothing written when the row exists and no
-    // kept value differs; update, else insert the kept columns.
-    virtual StoreWrite update_object(const QString& object_id, const QVariantMap& columns) = 0;
-    // The row and all its placement rows, in one commit.
-    virtual StoreWrite delete_object(const QString& object_id) = 0;
-
     virtual std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) = 0;
     virtual QList<QVariantMap> get_placements_for_object(const QString& object_id) = 0;
-    virtual StoreWrite upsert_placement(const QString& object_id, const QString& slide_id,
-                                        const QVariantMap& values) = 0;
-    // Commits without the saved notice.
-    virtual StoreWrite delete_placement(const QString& object_id, const QString& slide_id) = 0;
 
     // object_type and metadata_json of the rows whose parent_id is `scope`, or
     // whose slide_id is `scope` with no parent (NULL or empty), leaving out
@@ -89,4 +78,21 @@ public:
         (void)object_ids;
         return std::nullopt;
     }
+};
+
+// The reads and the row writes of the open case's project database. With no
+// case open writes are skipped (NoCase). Every write commits before it
+// returns.
+class ObjectRowStore : public ObjectRowReader
+{
+public:
+    // Allowlisted columns only; nothing written when the row exists and no
+    // kept value differs; update, else insert the kept columns.
+    virtual StoreWrite update_object(const QString& object_id, const QVariantMap& columns) = 0;
+    // The row and all its placement rows, in one commit.
+    virtual StoreWrite delete_object(const QString& object_id) = 0;
+    virtual StoreWrite upsert_placement(const QString& object_id, const QString& slide_id,
+                                        const QVariantMap& values) = 0;
+    // Commits without the saved notice.
+    virtual StoreWrite delete_placement(const QString& object_id, const QString& slide_id) = 0;
 };

@@ -2,6 +2,7 @@
 #include "core/canvas/canvas_object_container.h"
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/mode_manager.h"
 #include "core/modes/mode_stage_manager.h"
@@ -50,6 +51,10 @@ protected:
         rows = std::make_unique<ProjectObjectRowStore>(db->core());
         matrix = std::make_unique<MatrixSlideObjects>();
         matrix->ids().set_store(rows.get());
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        document.set_collaborators(parts);
+        document.serve_commands(matrix.get());
         matrix->set_current_slide_provider([] { return std::optional<QString>(QStringLiteral("slide_a")); });
         context().matrix = matrix.get();
         manager = std::make_unique<AnnotationManager>(registry.get());
@@ -127,6 +132,7 @@ protected:
     QString pdf;
     std::unique_ptr<PDFPagesRegistry> registry;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument document;
     std::unique_ptr<MatrixSlideObjects> matrix;
     std::unique_ptr<AnnotationManager> manager;
     ModeManager modes;

@@ -149,38 +149,30 @@ TEST(DisplayLabels, ResolveWalksParentsWithGuards)
     EXPECT_FALSE(log_text.contains("secret case name"));
 }
 
-TEST_F(IdentityStore, RegisterWritesTheRowAndKeepsAStoredParent)
+TEST_F(IdentityStore, IndexingWritesNothingAndReadsBuildTheStoredNode)
 {
     EXPECT_TRUE(ids.register_object("", nullptr, nullptr));
-    EXPECT_TRUE(store.get_all_objects().isEmpty());
+    auto live = std::make_unique<TestRectItem>("line_1", "Line", QRectF(0, 0, 10, 10));
+    ids.index_live("line_1", live.get());
+    EXPECT_TRUE(store.get_all_objects().isEmpty()) << "the index writes no row";
+    EXPECT_FALSE(ids.get_model("line_1"));
 
-    NodeFields f;
-    f.object_id = "line_1";
-    f.object_type = "Line";
-    f.parent_id = QStringLiteral("pdf_aaa");
-    f.z_index = 4;
-    f.is_locked = true;
-    f.metadata = QVariantMap{{"identity", QVariantMap{{"element_name", "Line"}}}};
-    auto node = create_node({}, f);
-    ASSERT_TRUE(ids.register_object("line_1", node.get()));
-
-    // A node that lost its parent does not clear the stored one.
-    node->parent_id.reset();
-    node->z_index = 7;
-    ASSERT_TRUE(ids.register_object("line_1", node.get()));
-    const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?",
-                                                   {"line_1"});
-    ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows[0]["parent_id"].toString(), "pdf_aaa");
-    EXPECT_EQ(rows[0]["z_index"].toInt(), 7);
-    EXPECT_EQ(rows[0]["is_locked"].toInt(), 1);
-
+    ASSERT_TRUE(store
+                    .update_object("line_1",
+                                   {{"object_type", "Line"},
+                                    {"parent_id", "pdf_aaa"},
+                                    {"z_index", 7},
+                                    {"is_locked", 1},
+                                    {"metadata_json", R"({"identity":{"element_name":"Line"}})"}})
+                    .ok());
     const NodePtr read = ids.get_model("line_1");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->parent_id.value_or(""), "pdf_aaa");
+    EXPECT_EQ(read->z_index, 7);
     EXPECT_EQ(read->metadata_map()["identity"].toMap()["element_name"].toString(), "Line");
     EXPECT_TRUE(read->is_locked);
     EXPECT_FALSE(ids.get_model("missing"));
+    EXPECT_EQ(ids.find_by_id("line_1"), live.get());
 }
 
 TEST_F(IdentityStore, MalformedMetadataReadsAsEmpty)
@@ -222,8 +214,8 @@ TEST(MetadataJson, StoredBytesParseAsTheTextDoes)
               QVariantList{1});
 }
 
-// Held rows answer reads without the database; a write through the store
-// drops the row it touched, and nothing is held once the scope ends.
+// Held rows answer reads without the database; a row the registry says it
+// wrote is dropped, and nothing is held once the scope ends.
 TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
 {
     ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}, {"z_index", 1}}).ok());
@@ -234,19 +226,23 @@ TEST_F(IdentityStore, HeldRowsAnswerReadsUntilAWriteTouchesThem)
     held_2.insert("z_index", 20);
     {
         const HeldRows held(ids, {held_1, held_2});
-        ASSERT_NE(ids.store(), nullptr);
+        ASSERT_NE(ids.rows(), nullptr);
+        EXPECT_EQ(ids.store(), &store) << "writers are handed the store itself";
         EXPECT_EQ(ids.get_model("box_1")->z_index, 10);
         EXPECT_EQ(ids.get_model("box_1"), ids.get_model("box_1")) << "one node per held row";
-        EXPECT_EQ(ids.store()->get_object("box_2")->value("z_index").toInt(), 20);
+        EXPECT_EQ(ids.rows()->get_object("box_2")->value("z_index").toInt(), 20);
 
-        ASSERT_TRUE(ids.update_node("box_1", {{"z_index", 3}}));
+        ASSERT_TRUE(store.update_object("box_1", {{"z_index", 3}}).ok());
+        ids.row_written("box_1");
         EXPECT_EQ(ids.get_model("box_1")->z_index, 3) << "the write dropped the held row";
         EXPECT_EQ(ids.get_model("box_2")->z_index, 20);
-        // The held row is the stored row: writing it back reaches no database.
-        EXPECT_EQ(ids.store()->update_object("box_2", {{"z_index", 20}}).status, StoreWrite::Status::Unchanged);
-        EXPECT_EQ(store.get_object("box_2")->value("z_index").toInt(), 2);
+        // The held row is the stored row: writing it back needs no database.
+        EXPECT_TRUE(ids.held_row_holds("box_2", {{"z_index", 20}, {"not_a_column", 1}}));
+        EXPECT_FALSE(ids.held_row_holds("box_2", {{"z_index", 2}}));
+        EXPECT_FALSE(ids.held_row_holds("box_1", {{"z_index", 3}})) << "a dropped row answers nothing";
     }
-    EXPECT_EQ(ids.store(), &store);
+    EXPECT_EQ(ids.rows(), &store);
+    EXPECT_FALSE(ids.held_row_holds("box_2", {{"z_index", 20}}));
     EXPECT_EQ(ids.get_model("box_2")->z_index, 2);
 }
 
@@ -270,7 +266,8 @@ TEST_F(IdentityStore, HeldRowsTakeNodesBuiltAheadByPosition)
         EXPECT_EQ(parsed->object_id, "box_1");
         EXPECT_EQ(ids.get_model("box_1"), parsed) << "parsed once";
         EXPECT_EQ(asked, (QList<qsizetype>{1, 0}));
-        ASSERT_TRUE(ids.update_node("box_2", {{"z_index", 4}}));
+        ASSERT_TRUE(store.update_object("box_2", {{"z_index", 4}}).ok());
+        ids.row_written("box_2");
         EXPECT_EQ(ids.get_model("box_2")->z_index, 4);
     }
 }
@@ -307,7 +304,8 @@ TEST_F(IdentityStore, HeldRowSourcesAnswerTheirRangeAndForgetWrittenRows)
         const HeldRows step(ids, source, 1, 2);
         EXPECT_EQ(ids.get_model("box_1")->z_index, 1) << "before the range: read";
         EXPECT_EQ(ids.get_model("box_2")->z_index, 20);
-        ASSERT_TRUE(ids.update_node("box_2", {{"z_index", 4}}));
+        ASSERT_TRUE(store.update_object("box_2", {{"z_index", 4}}).ok());
+        ids.row_written("box_2");
         EXPECT_EQ(ids.get_model("box_2")->z_index, 4);
     }
     EXPECT_EQ(ids.get_model("box_3")->z_index, 3) << "nothing held between scopes";
@@ -316,25 +314,9 @@ TEST_F(IdentityStore, HeldRowSourcesAnswerTheirRangeAndForgetWrittenRows)
         EXPECT_EQ(ids.get_model("box_1")->z_index, 10);
         EXPECT_EQ(ids.get_model("box_2")->z_index, 4) << "a later scope does not undo the write";
         EXPECT_EQ(ids.get_model("box_3")->z_index, 30);
-        EXPECT_EQ(ids.store()->update_object("box_3", {{"z_index", 30}}).status, StoreWrite::Status::Unchanged);
+        EXPECT_TRUE(ids.held_row_holds("box_3", {{"z_index", 30}}));
+        EXPECT_FALSE(ids.held_row_holds("box_1", {{"z_index", 1}})) << "held, with its own value";
     }
-}
-
-TEST_F(IdentityStore, UpdateNodeAnnouncesTheRebuiltNode)
-{
-    ASSERT_TRUE(store.update_object("box_1", {{"object_type", "Highlight Box"}}).ok());
-    QObject guard;
-    QList<NodePtr> announced;
-    ids.set_node_announcer([&](const NodePtr& node) { announced.append(node); }, &guard);
-    ASSERT_TRUE(ids.update_node("box_1", {{"z_index", 5}, {"not_a_column", 1}}));
-    ASSERT_EQ(announced.size(), 1);
-    EXPECT_EQ(announced[0]->z_index, 5);
-
-    store.set_read_only(true);
-    EXPECT_FALSE(ids.update_node("box_1", {{"z_index", 6}}));
-    EXPECT_EQ(announced.size(), 1);
-    store.set_read_only(false);
-    ids.set_node_announcer({}, nullptr);
 }
 
 TEST_F(IdentityStore, LiveObjectsAreWeakAndUnregisterPurgesTasks)
@@ -358,12 +340,6 @@ TEST_F(IdentityStore, LiveObjectsAreWeakAndUnregisterPurgesTasks)
     EXPECT_EQ(ids.find_by_id("callout_1"), nullptr);
     ids.unregister("never_seen");
     EXPECT_EQ(purged, (QStringList{"callout_1", "never_seen"}));
-
-    ASSERT_TRUE(store.update_object("gone", {{"object_type", "Line"}}).ok());
-    ASSERT_TRUE(store.upsert_placement("gone", "slide_b", {{"rel_x", 1.0}}).ok());
-    EXPECT_TRUE(ids.unregister("gone", nullptr, true));
-    EXPECT_FALSE(store.get_object("gone"));
-    EXPECT_TRUE(store.get_placements_for_object("gone").isEmpty());
 }
 
 TEST(IdentityDrag, OnlyAnnotationsAndShapesGoIntoPages)

@@ -8,6 +8,7 @@ TEST_F(CanvasItemFixture, AnItemRegistersAndWritesOnlyWithTheRegistryItWasGiven)
 {
     MatrixSlideObjects other;
     other.ids().set_store(rows.get());
+    document.serve_commands(&other);
     QSignalSpy ours(matrix.get(), &MatrixSlideObjects::node_updated);
     QSignalSpy theirs(&other, &MatrixSlideObjects::node_updated);
 

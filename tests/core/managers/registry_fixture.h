@@ -1,17 +1,26 @@
 #pragma once
 
+#include "case_on_disk.h"
+
 #include "core/canvas/identity/id_registry.h"
 #include "core/diagnostics/logger.h"
+#include "core/document/case_document.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/managers/registry_interaction_delegate.h"
+#include "core/storage/database_manager.h"
+#include "core/storage/project_database.h"
+#include "core/storage/project_object_row_store.h"
+#include "core/storage/sqlite_connection.h"
 
 #include "sqlite_object_store.h"
 #include "test_canvas_items.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGraphicsScene>
-#include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -22,27 +31,66 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* os) { *os << '[' << list.join(", ").toStdString() << ']'; }
 
-// A registry over a real SQLite case file, a scene that owns the items, and
-// a current slide.
+// A registry over a real case file opened as the program opens one, the
+// case document that writes its rows, a scene that owns the items, and a
+// current slide.
 class RegistryFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("case.qhproj");
-        ASSERT_TRUE(store.open(path));
+        ASSERT_TRUE(disk.is_valid());
+        db = &disk.db();
+        path = disk.project();
+        ASSERT_TRUE(db->has_project());
+        store = std::make_unique<ProjectObjectRowStore>(db->core());
+        renew_registry();
+    }
+
+    // A new registry over the case, served by the document.
+    void renew_registry()
+    {
+        document.set_collaborators({});
         matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->ids().set_store(&store);
+        matrix->ids().set_store(store.get());
         matrix->set_current_slide_provider([this]() { return current_slide; });
         matrix->labels().set_current_slide_provider([this]() { return current_slide; });
+        serve();
+    }
+
+    // The document takes the registry's requests again.
+    void serve()
+    {
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        parts.registry = matrix.get();
+        document.set_collaborators(parts);
     }
 
     void TearDown() override
     {
         scene.clear();
+        document.set_collaborators({});
         matrix.reset();
+        store.reset();
+        disk.close();
     }
+
+    // A file's path inside the case folder.
+    QString in_case(const QString& relative) const { return QDir(disk.folder()).filePath(relative); }
+
+    // Every write to the case file fails with SQLite's own error while on.
+    void set_read_only(bool on)
+    {
+        const QString pragma = on ? QStringLiteral("PRAGMA query_only = ON")
+                                  : QStringLiteral("PRAGMA query_only = OFF");
+        ASSERT_EQ(sqlite3_exec(db->core().project_conn()->handle(), pragma.toUtf8().constData(), nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+    }
+
+    // A count that moves whenever a row of the case file changes.
+    quint64 rows_revision() const { return store->rows_revision().value_or(0); }
 
     // A rectangle item in the scene (or under `parent`).
     TestRectItem* rect_item(const QString& id, const QString& element = QStringLiteral("Callout"),
@@ -62,6 +110,7 @@ protected:
         return item;
     }
 
+    // The row as another reader of the case file sees it.
     QVariantMap row(const QString& id) const
     {
         const auto rows = SqliteObjectStore::read_back(path, "SELECT * FROM canvas_objects WHERE object_id = ?", {id});
@@ -73,9 +122,11 @@ protected:
         return IDRegistry::metadata_from_json(row(id).value("metadata_json")).toMap();
     }
 
-    QTemporaryDir dir;
+    CaseOnDisk disk;
+    DatabaseManager* db = nullptr;
     QString path;
-    SqliteObjectStore store;
+    std::unique_ptr<ProjectObjectRowStore> store;
+    CaseDocument document;
     QGraphicsScene scene;
     std::unique_ptr<MatrixSlideObjects> matrix;
     std::optional<QString> current_slide = QStringLiteral("slide_a");

@@ -3,6 +3,7 @@
 // signals as one commit per write, and a refused row loses no other.
 #include "canvas_item_fixture.h"
 
+#include "core/document/case_document.h"
 #include "core/storage/project_database.h"
 #include "core/storage/sqlite_connection.h"
 
@@ -33,8 +34,21 @@ protected:
     void TearDown() override
     {
         sqlite3_commit_hook(handle(), nullptr, nullptr);
-        context().database_manager = nullptr;
+        document.set_collaborators({});
         CanvasItemFixture::TearDown();
+    }
+    // The case document writes the registry's rows.
+    void registry_started() override
+    {
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        parts.registry = matrix.get();
+        document.set_collaborators(parts);
+    }
+    void reopen_case()
+    {
+        document.set_collaborators({});
+        reopen();
     }
     sqlite3* handle() const { return db->core().project_conn()->handle(); }
 
@@ -52,6 +66,7 @@ protected:
         return matrix->end_batch_update();
     }
 
+    CaseDocument document;
     QList<BoxItem*> boxes;
     int commits = 0;
     int updates = 0;
@@ -61,14 +76,19 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
 {
     QObject::connect(matrix.get(), &MatrixSlideObjects::node_updated, matrix.get(), [&](NodePtr) { ++updates; });
 
-    // Without the case published each write commits on its own.
-    ASSERT_TRUE(drag(1));
+    // The same saves outside a batch: each write commits on its own.
+    for (int i = 0; i < N; ++i) {
+        boxes[i]->setPos(100 + 10 * i + 1, 200);
+        boxes[i]->set_rect(QRectF(0, 0, 30 + i, 20 + 1));
+    }
+    commits = 0;
+    updates = 0;
+    ASSERT_TRUE(matrix->save_all_node_positions());
     const int per_write_commits = commits;
     const int per_write_updates = updates;
-    EXPECT_GE(per_write_commits, N) << "at least one commit per object before";
+    EXPECT_GE(per_write_commits, N) << "at least one commit per object";
     EXPECT_GE(per_write_updates, N);
 
-    context().database_manager = db;
     ASSERT_TRUE(drag(2));
     EXPECT_EQ(commits, 1) << "the whole batch is one commit";
     EXPECT_EQ(updates, per_write_updates) << "the same announcements as before";
@@ -89,7 +109,7 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
     }();
     boxes.clear();
     sqlite3_commit_hook(handle(), nullptr, nullptr);
-    reopen();
+    reopen_case();
     sqlite3_commit_hook(handle(), &count_commit, &commits);
     for (int i = 0; i < N; ++i) {
         const QVariantMap r = row(ids[i]);
@@ -102,7 +122,6 @@ TEST_F(BatchCommit, OneTransactionWritesEveryRowAndTheSameSignals)
 
 TEST_F(BatchCommit, ARefusedRowLosesNoOtherObject)
 {
-    context().database_manager = db;
     // The case file refuses any change to one object's row.
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(handle(),

@@ -25,8 +25,8 @@ TEST_F(RegistryFixture, DeletedNumbersStayTakenUntilTheCaseIsReopened)
     EXPECT_EQ(matrix->labels().short_name("line_4"), "Line 4");
 
     // Reopening the same case gives a new connection: the gap closes.
-    store.close();
-    ASSERT_TRUE(store.open(path));
+    disk.reopen();
+    ASSERT_TRUE(db->has_project());
     matrix->register_clone("line_5", rect_item("line_5", "Line"));
     EXPECT_EQ(matrix->labels().short_name("line_5"), "Line 2");
 }
@@ -74,7 +74,7 @@ TEST_F(RegistryFixture, ReparentingRehomesOnlyACollidingNumber)
 TEST_F(RegistryFixture, LabelsNameTheObjectAndItsPage)
 {
     auto* page = page_item("pdf_p1");
-    page->set_file_path(dir.filePath("Exhibits/ex14.pdf"));
+    page->set_file_path(in_case("Exhibits/ex14.pdf"));
     matrix->register_clone("pdf_p1", page);
     matrix->register_clone("callout_1", rect_item("callout_1", "Callout", QRectF(0, 0, 5, 5), page));
     matrix->register_clone("callout_2", rect_item("callout_2", "Callout", QRectF(0, 0, 5, 5), page));
@@ -90,7 +90,7 @@ TEST_F(RegistryFixture, LabelsNameTheObjectAndItsPage)
     });
     ASSERT_TRUE(matrix->update_metadata("pdf_p1", MetadataSection::Identity, QVariantMap{{"page_num", 2}}));
     EXPECT_EQ(labels.label_for("callout_2"), "Callout 2 \u2014 Ex. 14, p.3");
-    EXPECT_EQ(asked, dir.filePath("Exhibits/ex14.pdf"));
+    EXPECT_EQ(asked, in_case("Exhibits/ex14.pdf"));
 
     labels.set_exhibit_number_lookup([](const QString&) -> std::optional<QString> { throw std::runtime_error("db"); });
     EXPECT_EQ(labels.short_name("pdf_p1"), "p.3");
@@ -107,10 +107,10 @@ TEST_F(RegistryFixture, AStoredCycleEndsTheLabel)
     for (const auto& [id, parent] : std::vector<std::pair<QString, QString>>{{"a", "b"}, {"b", "a"}}) {
         const QVariantMap md{{"identity", QVariantMap{{"element_name", "Group"}, {"display_no", id == "a" ? 1 : 2}}}};
         ASSERT_TRUE(store
-                        .update_object(id,
-                                       {{"object_type", "Group"},
-                                        {"parent_id", parent},
-                                        {"metadata_json", IDRegistry::metadata_to_json(md)}})
+                        ->update_object(id,
+                                        {{"object_type", "Group"},
+                                         {"parent_id", parent},
+                                         {"metadata_json", IDRegistry::metadata_to_json(md)}})
                         .ok());
     }
     EXPECT_EQ(matrix->labels().label_for("a"), "Group 1 \u2014 Group 2");

@@ -31,7 +31,7 @@ struct Follower
 TEST_F(RegistryFixture, NewObjectRowCarriesTheFiveSectionsAndItsSlide)
 {
     auto* page = page_item("pdf_p1");
-    page->set_file_path(dir.filePath("Exhibits/ex1.pdf"));
+    page->set_file_path(in_case("Exhibits/ex1.pdf"));
     matrix->register_clone("pdf_p1", page);
     auto* callout = rect_item("callout_1", "Callout", QRectF(0, 0, 60, 40), page);
     callout->setPos(150, 200);
@@ -119,14 +119,12 @@ TEST_F(RegistryFixture, IdenticalWritesCommitNothingButStillSignal)
     auto* item = rect_item("box_1", "Highlight Box");
     matrix->register_clone("box_1", item);
     ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
-    const int commits = store.commit_count();
-    const int notices = store.notice_count();
+    const quint64 revision = rows_revision();
 
     QSignalSpy nodes(matrix.get(), &MatrixSlideObjects::node_updated);
     QSignalSpy changes(matrix.get(), &MatrixSlideObjects::metadata_changed);
     ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
-    EXPECT_EQ(store.commit_count(), commits);
-    EXPECT_EQ(store.notice_count(), notices);
+    EXPECT_EQ(rows_revision(), revision) << "no row of the case file changed";
     EXPECT_EQ(nodes.count(), 1);
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes[0][1].toMap(), (QVariantMap{{"visuals", QVariantMap{{"opacity", 0.5}}}}));
@@ -158,7 +156,7 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
          {"node_updated", "object_registered"}},
         {"register an item whose live parent differs",
          [&] {
-             store.update_object("moved_1", {{"object_type", "Callout"}, {"parent_id", "elsewhere"}});
+             store->update_object("moved_1", {{"object_type", "Callout"}, {"parent_id", "elsewhere"}});
              matrix->register_clone("moved_1", rect_item("moved_1"));
          },
          {"node_updated", "node_updated", "object_registered"}},
@@ -187,9 +185,8 @@ TEST_F(RegistryFixture, SignalOrderOfEachOperation)
         {"sync_identity",
          [&] { matrix->sync_identity("callout_a", "ABC-0001"); },
          {"node_updated", "metadata_changed", "bates_changed"}},
-        {"set_visible",
-         [&] { matrix->set_visible("callout_a", false); },
-         {"node_updated", "metadata_changed", "visibility_changed"}},
+        // A request of the case document, which announces the record.
+        {"set_visible", [&] { matrix->set_visible("callout_a", false); }, {"visibility_changed"}},
         {"unregister one of two clones",
          [&] { matrix->unregister_object("callout_a", second_clone); },
          {"clone_removed"}},
@@ -222,7 +219,7 @@ TEST_F(RegistryFixture, RemovalAnnouncesWhileTheCloneListsAreIntact)
     matrix->park_slide("slide_a");
     matrix->restore_slide("slide_a");
     QCoreApplication::processEvents();
-    ASSERT_TRUE(store.upsert_placement("callout_1", "slide_z", {{"rel_x", 3.0}}).ok());
+    ASSERT_TRUE(store->upsert_placement("callout_1", "slide_z", {{"rel_x", 3.0}}).ok());
 
     bool seen_registered = false;
     QObject context;
@@ -236,7 +233,7 @@ TEST_F(RegistryFixture, RemovalAnnouncesWhileTheCloneListsAreIntact)
     EXPECT_FALSE(matrix->get_z_stack().contains("callout_1"));
     EXPECT_FALSE(matrix->is_selected("callout_1"));
     EXPECT_TRUE(row("callout_1").isEmpty());
-    EXPECT_TRUE(store.get_placements_for_object("callout_1").isEmpty());
+    EXPECT_TRUE(store->get_placements_for_object("callout_1").isEmpty());
     EXPECT_FALSE(matrix->get_controller_any_slide("callout_1"));
     QCoreApplication::processEvents();
     EXPECT_EQ(selections.count(), 0) << "removals leave the selection quietly";
@@ -300,7 +297,7 @@ TEST_F(RegistryFixture, DatabaseErrorsAreReportedNotThrown)
 
     captured_log_lines().clear();
     set_log_sink_for_tests(capture_log_line);
-    store.set_read_only(true);
+    set_read_only(true);
     SignalRecorder recorder(matrix.get(), true);
     EXPECT_FALSE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.2}}));
     EXPECT_FALSE(matrix->update_node_pos("box_1", QPointF(40, 50)));
@@ -315,7 +312,7 @@ TEST_F(RegistryFixture, DatabaseErrorsAreReportedNotThrown)
     // A global removal is announced before its rows go; when the delete is
     // refused the row stays in the file, so nothing is lost.
     EXPECT_FALSE(matrix->remove_node_globally("box_1"));
-    store.set_read_only(false);
+    set_read_only(false);
     set_log_sink_for_tests(nullptr);
 
     EXPECT_EQ(recorder.names, (QStringList{"object_registered", "object_removed"}))
@@ -325,7 +322,7 @@ TEST_F(RegistryFixture, DatabaseErrorsAreReportedNotThrown)
     EXPECT_TRUE(row("line_9").isEmpty());
     const QString log_text = captured_log_lines().join("\n");
     EXPECT_TRUE(log_text.contains("could not write visuals of box_1")) << log_text.toStdString();
-    EXPECT_FALSE(log_text.contains(dir.path()));
+    EXPECT_FALSE(log_text.contains(disk.root()));
 }
 
 TEST_F(RegistryFixture, PositionsUnderAPageAreFractionsOfItsReference)
@@ -395,7 +392,7 @@ TEST_F(RegistryFixture, PromoteToStageClearsThePageIdentityAndOtherClones)
 TEST_F(RegistryFixture, RegistrationPlacesStoredObjectsByTheirZIndex)
 {
     for (const auto& [id, z] : std::vector<std::pair<QString, int>>{{"o1", 1}, {"o3", 3}, {"o5", 5}, {"new3", 3}})
-        ASSERT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
+        ASSERT_TRUE(store->update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
     for (const char* id : {"o1", "o3", "o5", "new3"})
         matrix->register_clone(id, rect_item(id));
     EXPECT_EQ(matrix->get_z_stack(), (QStringList{"o1", "new3", "o3", "o5"}));
@@ -438,8 +435,8 @@ TEST_F(RegistryFixture, HydrationPlacesEntriesAsTheScanDoes)
             matrix->nuclear_purge();
             // A removal deletes its row: each pass starts from the same rows.
             for (const auto& [id, z] : c.arrivals)
-                EXPECT_TRUE(store.update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
-            EXPECT_TRUE(store.update_object("made", {{"object_type", "Callout"}, {"z_index", 3}}).ok());
+                EXPECT_TRUE(store->update_object(id, {{"object_type", "Callout"}, {"z_index", z}}).ok());
+            EXPECT_TRUE(store->update_object("made", {{"object_type", "Callout"}, {"z_index", 3}}).ok());
             matrix->set_hydrating(hydrating);
             for (size_t i = 0; i < c.arrivals.size(); ++i) {
                 if (c.between != Between::Nothing && i == c.at)
@@ -507,26 +504,26 @@ TEST_F(RegistryFixture, ALostMasterHandsItsHomeToTheFirstPlacementAndUndoRestore
         matrix->set_slide_order(c.order);
         auto* master = rect_item("callout_1");
         matrix->register_clone("callout_1", master);
-        ASSERT_TRUE(store.upsert_placement("callout_1", "slide_c", {{"rel_x", 30.0}, {"z_index", 999}}).ok());
-        ASSERT_TRUE(store.upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}, {"z_index", 999}}).ok());
+        ASSERT_TRUE(store->upsert_placement("callout_1", "slide_c", {{"rel_x", 30.0}, {"z_index", 999}}).ok());
+        ASSERT_TRUE(store->upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}, {"z_index", 999}}).ok());
 
         SignalRecorder recorder(matrix.get());
         ASSERT_TRUE(matrix->unregister_object("callout_1", master)) << c.name;
         EXPECT_EQ(recorder.names, QStringList{"clone_removed"}) << c.name;
         EXPECT_EQ(row("callout_1")["slide_id"].toString(), c.new_home) << c.name;
-        EXPECT_FALSE(store.get_placement("callout_1", c.new_home)) << c.name;
-        EXPECT_TRUE(store.get_placement("callout_1", c.kept)) << c.name;
+        EXPECT_FALSE(store->get_placement("callout_1", c.new_home)) << c.name;
+        EXPECT_TRUE(store->get_placement("callout_1", c.kept)) << c.name;
         EXPECT_FALSE(matrix->get_controller("callout_1"));
         EXPECT_EQ(master->scene(), nullptr);
 
         ASSERT_TRUE(matrix->undo_placement_handover("callout_1")) << c.name;
         EXPECT_EQ(row("callout_1")["slide_id"].toString(), "slide_a") << c.name;
-        const auto restored = store.get_placement("callout_1", c.new_home);
+        const auto restored = store->get_placement("callout_1", c.new_home);
         ASSERT_TRUE(restored) << c.name;
         EXPECT_EQ(restored->value("z_index").toInt(), 999);
         EXPECT_FALSE(matrix->undo_placement_handover("callout_1"));
 
-        ASSERT_TRUE(store.delete_object("callout_1").ok());
+        ASSERT_TRUE(store->delete_object("callout_1").ok());
         delete master;
     }
 }
@@ -535,7 +532,7 @@ TEST_F(RegistryFixture, RemovingAPlacementItemKeepsTheMaster)
 {
     auto* master = rect_item("callout_1");
     matrix->register_clone("callout_1", master);
-    ASSERT_TRUE(store.upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}}).ok());
+    ASSERT_TRUE(store->upsert_placement("callout_1", "slide_b", {{"rel_x", 20.0}}).ok());
     auto* placed = rect_item("callout_1");
     placed->set_placement_slide_id(QStringLiteral("slide_b"));
     matrix->register_clone("callout_1", placed);
@@ -543,7 +540,7 @@ TEST_F(RegistryFixture, RemovingAPlacementItemKeepsTheMaster)
     QSignalSpy removed(matrix.get(), &MatrixSlideObjects::clone_removed);
     ASSERT_TRUE(matrix->unregister_object("callout_1", placed));
     EXPECT_EQ(removed.count(), 1);
-    EXPECT_FALSE(store.get_placement("callout_1", "slide_b"));
+    EXPECT_FALSE(store->get_placement("callout_1", "slide_b"));
     EXPECT_FALSE(row("callout_1").isEmpty());
     EXPECT_EQ(matrix->get_controller("callout_1")->size(), 1);
     delete placed;
@@ -613,10 +610,11 @@ TEST_F(RegistryFixture, WritesForALiveObjectWithNoRowInsertNothing)
          [&] {
              return matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}});
          }},
-        {"visibility", [&] { return matrix->set_visible("box_1", false); }},
+        // A request of the case document, refused for an object it does not hold.
+        {"visibility", [&] { return !matrix->set_visible("box_1", false); }},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(store.delete_object("box_1").ok());
+        ASSERT_TRUE(store->delete_object("box_1").ok());
         ASSERT_TRUE(matrix->get_controller("box_1")) << c.what;
         EXPECT_TRUE(c.write()) << c.what << ": a skipped write is no failure";
         EXPECT_TRUE(row("box_1").isEmpty()) << c.what;
@@ -661,9 +659,7 @@ TEST_F(RegistryFixture, ABatchAnnouncesItsRegistrationsOnceAndBeforeAnyRemoval)
          {"box_a", "box_b", "box_c"}},
     };
     for (const Case& c : cases) {
-        matrix = std::make_unique<MatrixSlideObjects>();
-        matrix->ids().set_store(&store);
-        matrix->set_current_slide_provider([this]() { return current_slide; });
+        renew_registry();
         QStringList heard;
         QStringList tracked;
         QObject context;
@@ -802,4 +798,80 @@ TEST_F(RegistryFixture, HasControllersCountsOnlyLiveItemsUpToTheBound)
     for (const auto& c : cases)
         EXPECT_EQ(matrix->has_controllers(c.bound), c.expected) << c.bound;
     EXPECT_EQ(matrix->get_all_controllers().size(), 2);
+}
+
+// The registry writes no row itself: without a case document to ask, its
+// saves store nothing, and the same saves asked of one land in the case file.
+TEST_F(RegistryFixture, RowsAreWrittenOnlyThroughTheCaseDocument)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(const QString& id)> save;
+        std::function<bool(const QVariantMap& row)> landed;
+    } cases[] = {
+        {"a new object's first row", [](const QString&) {},
+         [](const QVariantMap& r) { return r.value("object_type").toString() == "Callout"; }},
+        {"a section",
+         [&](const QString& id) {
+             matrix->update_metadata(id, MetadataSection::Visuals, QVariantMap{{"opacity", 0.25}});
+         },
+         [](const QVariantMap& r) {
+             return IDRegistry::metadata_from_json(r.value("metadata_json"))
+                        .toMap()["visuals"]
+                        .toMap()["opacity"]
+                        .toDouble() == 0.25;
+         }},
+        {"a place", [&](const QString& id) { matrix->update_node_pos(id, QPointF(41, 42)); },
+         [](const QVariantMap& r) { return r.value("rel_x").toDouble() == 41 && r.value("rel_y").toDouble() == 42; }},
+        {"a parent", [&](const QString& id) { matrix->update_node_parent(id, QStringLiteral("pdf_9")); },
+         [](const QVariantMap& r) { return r.value("parent_id").toString() == "pdf_9"; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool served : {false, true}) {
+            const QString id = QStringLiteral("callout_%1").arg(++n);
+            if (!served) {
+                // The row of an object made through the document, then a
+                // registry no document serves.
+                matrix->register_clone(id, rect_item(id));
+                ASSERT_FALSE(row(id).isEmpty()) << c.what;
+                document.set_collaborators({});
+                const QVariantMap before = row(id);
+                c.save(id);
+                EXPECT_EQ(row(id), before) << c.what << ": written without the document";
+                matrix->register_clone(id + "_new", rect_item(id + "_new"));
+                EXPECT_TRUE(row(id + "_new").isEmpty()) << c.what;
+                serve();
+            } else {
+                matrix->register_clone(id, rect_item(id));
+                c.save(id);
+                EXPECT_TRUE(c.landed(row(id))) << c.what;
+            }
+        }
+    }
+}
+
+// While a slide's rows are held, a save the document writes drops the held
+// row, so the registry reads the case file again; a held row written back
+// unchanged reaches no database at all.
+TEST_F(RegistryFixture, HeldRowsGiveWayToTheDocumentsWrites)
+{
+    matrix->register_clone("box_1", rect_item("box_1", "Highlight Box"));
+    matrix->register_clone("box_2", rect_item("box_2", "Highlight Box"));
+    const QList<QVariantMap> rows{*store->get_object("box_1"), *store->get_object("box_2")};
+    const HeldRows held(matrix->ids(), rows);
+
+    const quint64 revision = rows_revision();
+    ASSERT_TRUE(matrix->update_node_pos("box_2", QPointF(rows[1]["rel_x"].toDouble(), rows[1]["rel_y"].toDouble())));
+    EXPECT_EQ(rows_revision(), revision) << "the held row holds it already";
+
+    QSignalSpy nodes(matrix.get(), &MatrixSlideObjects::node_updated);
+    ASSERT_TRUE(matrix->update_metadata("box_1", MetadataSection::Visuals, QVariantMap{{"opacity", 0.5}}));
+    EXPECT_GT(rows_revision(), revision);
+    ASSERT_TRUE(matrix->get_metadata("box_1"));
+    EXPECT_EQ(matrix->get_metadata("box_1")->value("visuals").toMap().value("opacity").toDouble(), 0.5)
+        << "read back from the case file, not the held row";
+    ASSERT_EQ(nodes.count(), 1);
+    EXPECT_EQ(nodes[0][0].value<NodePtr>()->metadata_map()["visuals"].toMap()["opacity"].toDouble(), 0.5);
 }

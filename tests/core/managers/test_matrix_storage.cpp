@@ -68,12 +68,12 @@ TEST_F(RegistryFixture, CorruptRectanglesAreNeverSaved)
         ASSERT_TRUE(matrix->save_all_node_positions());
         EXPECT_EQ(row(id)["rel_x"].toDouble() == 6.0, c.saved) << c.width << " all";
 
-        ASSERT_TRUE(store.upsert_placement(id, "slide_b", {}).ok());
+        ASSERT_TRUE(store->upsert_placement(id, "slide_b", {}).ok());
         auto* placed = rect_item(id, "Highlight Box", QRectF(0, 0, c.width, 10));
         placed->set_placement_slide_id(QStringLiteral("slide_b"));
         placed->setPos(7, 7);
         ASSERT_TRUE(matrix->save_placement_position(id, "slide_b", placed));
-        EXPECT_EQ(store.get_placement(id, "slide_b")->value("rel_x").toDouble() == 7.0, c.saved)
+        EXPECT_EQ(store->get_placement(id, "slide_b")->value("rel_x").toDouble() == 7.0, c.saved)
             << c.width << " placement";
     }
 }
@@ -83,7 +83,7 @@ TEST_F(RegistryFixture, PlacementSavesTouchOnlyTheirRowUnlessTheSizeChanged)
     auto* master = rect_item("callout_1", "Callout", QRectF(0, 0, 60, 40));
     matrix->register_clone("callout_1", master);
     ASSERT_TRUE(matrix->save_single_node_position("callout_1"));
-    ASSERT_TRUE(store.upsert_placement("callout_1", "slide_b", {{"rel_x", 1.0}}).ok());
+    ASSERT_TRUE(store->upsert_placement("callout_1", "slide_b", {{"rel_x", 1.0}}).ok());
 
     // A placement item that is the only clone on its slide.
     matrix->park_slide("slide_a");
@@ -95,7 +95,7 @@ TEST_F(RegistryFixture, PlacementSavesTouchOnlyTheirRowUnlessTheSizeChanged)
     QSignalSpy nodes(matrix.get(), &MatrixSlideObjects::node_updated);
     placed->setPos(80, 90);
     ASSERT_TRUE(matrix->save_single_node_position("callout_1"));
-    EXPECT_EQ(store.get_placement("callout_1", "slide_b")->value("rel_x").toDouble(), 80.0);
+    EXPECT_EQ(store->get_placement("callout_1", "slide_b")->value("rel_x").toDouble(), 80.0);
     EXPECT_EQ(row("callout_1"), master_before);
 
     placed->set_rect(QRectF(0, 0, 120, 50));

@@ -1,8 +1,6 @@
 #include "core/canvas/identity/id_registry.h"
 
 #include "core/canvas/identity/metadata_json.h"
-#include "core/diagnostics/logger.h"
-#include "core/diagnostics/redaction.h"
 #include "core/models/node_factory.h"
 #include "core/models/object_row_store.h"
 
@@ -15,15 +13,11 @@
 
 #include <vector>
 
-static Logger& logger = get_logger("core.canvas.identity.id_registry");
-
 struct IDRegistry::State
 {
     ObjectRowStore* store = nullptr;
     bool store_guarded = false;
     QPointer<QObject> store_guard;
-    IDRegistry::NodeAnnouncer announcer;
-    QPointer<QObject> announcer_guard;
     IDRegistry::IdPurger purger;
     QPointer<QObject> purger_guard;
     HeldRows::Store* held = nullptr;
@@ -76,15 +70,15 @@ private:
 
 } // namespace
 
-class HeldRows::Store : public ObjectRowStore
+class HeldRows::Store : public ObjectRowReader
 {
 public:
-    Store(ObjectRowStore* inner, HeldRowSource& source, qsizetype first, qsizetype count)
+    Store(ObjectRowReader* inner, HeldRowSource& source, qsizetype first, qsizetype count)
         : inner(inner), source(source), first(first), end(first + count)
     {
     }
 
-    ObjectRowStore* const inner;
+    ObjectRowReader* const inner;
     HeldRows::Store* previous = nullptr;
 
     NodePtr node(const QString& id)
@@ -93,38 +87,37 @@ public:
         return i < 0 ? nullptr : source.node(i);
     }
 
+    // A held row is the stored row, so the store's no-change rule can be
+    // answered here: rebuilt items write their rows back unchanged.
+    bool holds(const QString& object_id, const QVariantMap& columns) const
+    {
+        const qsizetype i = held(object_id);
+        if (i < 0)
+            return false;
+        const QVariantMap& row = *source.row(i);
+        const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
+        for (auto c = kept.cbegin(); c != kept.cend(); ++c)
+            if (!row_values_equal(row.value(c.key()), c.value()))
+                return false;
+        return true;
+    }
+
+    void drop(const QString& object_id)
+    {
+        if (const qsizetype i = held(object_id); i >= 0)
+            source.drop(i);
+    }
+
     bool is_open() const override { return inner->is_open(); }
     quint64 connection_token() const override { return inner->connection_token(); }
     QString project_dir() const override { return inner->project_dir(); }
+    std::optional<quint64> rows_revision() const override { return inner->rows_revision(); }
     std::optional<QVariantMap> get_object(const QString& object_id) override
     {
         const qsizetype i = held(object_id);
         return i >= 0 ? std::optional<QVariantMap>(*source.row(i)) : inner->get_object(object_id);
     }
     QList<QVariantMap> get_all_objects() override { return inner->get_all_objects(); }
-    // A held row is the stored row, so the store's no-change rule can be
-    // answered here: rebuilt items write their rows back unchanged.
-    StoreWrite update_object(const QString& object_id, const QVariantMap& columns) override
-    {
-        const qsizetype i = held(object_id);
-        if (i >= 0) {
-            const QVariantMap& row = *source.row(i);
-            const QVariantMap kept = filter_columns(columns, OBJECT_WRITABLE_COLUMNS);
-            bool differs = kept.isEmpty();
-            for (auto c = kept.cbegin(); c != kept.cend() && !differs; ++c)
-                differs = !row_values_equal(row.value(c.key()), c.value());
-            if (!differs)
-                return {};
-            source.drop(i);
-        }
-        return inner->update_object(object_id, columns);
-    }
-    StoreWrite delete_object(const QString& object_id) override
-    {
-        if (const qsizetype i = held(object_id); i >= 0)
-            source.drop(i);
-        return inner->delete_object(object_id);
-    }
     std::optional<QVariantMap> get_placement(const QString& object_id, const QString& slide_id) override
     {
         return inner->get_placement(object_id, slide_id);
@@ -133,17 +126,13 @@ public:
     {
         return inner->get_placements_for_object(object_id);
     }
-    StoreWrite upsert_placement(const QString& object_id, const QString& slide_id, const QVariantMap& values) override
-    {
-        return inner->upsert_placement(object_id, slide_id, values);
-    }
-    StoreWrite delete_placement(const QString& object_id, const QString& slide_id) override
-    {
-        return inner->delete_placement(object_id, slide_id);
-    }
     std::optional<QList<QVariantMap>> rows_in_scope(const QString& scope, const QString& exclude_id) override
     {
         return inner->rows_in_scope(scope, exclude_id);
+    }
+    std::optional<QList<QVariantMap>> name_rows(const QStringList& object_ids) override
+    {
+        return inner->name_rows(object_ids);
     }
 
 private:
@@ -162,7 +151,7 @@ private:
 HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared prepared) : m_ids(ids)
 {
     // Without a store there is nothing to answer for.
-    if (ObjectRowStore* inner = ids.store()) {
+    if (ObjectRowReader* inner = ids.store()) {
         owned = std::make_unique<ListRows>(rows, std::move(prepared));
         held = std::make_unique<Store>(inner, *owned, 0, rows.size());
         held->previous = ids.m_state->held;
@@ -172,7 +161,7 @@ HeldRows::HeldRows(IDRegistry& ids, const QList<QVariantMap>& rows, Prepared pre
 
 HeldRows::HeldRows(IDRegistry& ids, HeldRowSource& source, qsizetype first, qsizetype count) : m_ids(ids)
 {
-    if (ObjectRowStore* inner = ids.store()) {
+    if (ObjectRowReader* inner = ids.store()) {
         held = std::make_unique<Store>(inner, source, first, count);
         held->previous = ids.m_state->held;
         ids.m_state->held = held.get();
@@ -195,19 +184,20 @@ void IDRegistry::set_store(ObjectRowStore* store, QObject* guard)
 
 ObjectRowStore* IDRegistry::store()
 {
-    State& h = *m_state;
+    const State& h = *m_state;
     if (h.store_guarded && h.store_guard.isNull())
         return nullptr;
-    // Held rows answer only for the store they were read from.
-    if (h.held && h.held->inner == h.store)
-        return h.held;
     return h.store;
 }
 
-void IDRegistry::set_node_announcer(NodeAnnouncer announcer, QObject* guard)
+ObjectRowReader* IDRegistry::rows()
 {
-    m_state->announcer = std::move(announcer);
-    m_state->announcer_guard = guard;
+    State& h = *m_state;
+    ObjectRowStore* open = store();
+    // Held rows answer only for the store they were read from.
+    if (open && h.held && h.held->inner == open)
+        return h.held;
+    return open;
 }
 
 void IDRegistry::set_task_purger(IdPurger purger, QObject* guard)
@@ -263,80 +253,32 @@ QVariant IDRegistry::metadata_from_json(const QByteArray& utf8)
     return doc.array().at(0).toVariant();
 }
 
-bool IDRegistry::register_object(const QString& object_id, const ObjectNode* node, QObject* live)
+void IDRegistry::index_live(const QString& object_id, QObject* live)
 {
-    if (object_id.isEmpty())
-        return true;
-    bool ok = true;
-    ObjectRowStore* rows = store();
-    if (node && rows) {
-        QVariantMap columns{
-            {QStringLiteral("object_type"), node->object_type},
-            {QStringLiteral("parent_id"), node->parent_id ? QVariant(*node->parent_id) : QVariant()},
-            {QStringLiteral("z_index"), node->z_index},
-            {QStringLiteral("is_locked"), node->is_locked ? 1 : 0},
-            {QStringLiteral("metadata_json"), metadata_to_json(node->metadata)},
-        };
-        if (!node->parent_id) {
-            const auto row = rows->get_object(object_id);
-            if (row && !row->value(QStringLiteral("parent_id")).toString().isEmpty()) {
-                columns.remove(QStringLiteral("parent_id"));
-                logger.debug(QStringLiteral("kept the persisted parent of %1").arg(object_id));
-            }
-        }
-        const StoreWrite result = rows->update_object(object_id, columns);
-        if (result.status != StoreWrite::Status::Unchanged)
-            m_state->names.remove(object_id);
-        if (!result.ok()) {
-            logger.error(QStringLiteral("could not write the row of %1: %2").arg(object_id, redact_text(result.error)));
-            ok = false;
-        }
-    }
-    if (live) {
-        auto& set = m_state->live[object_id];
-        bool present = false;
-        for (const QPointer<QObject>& p : std::as_const(set))
-            present = present || p.data() == live;
-        if (!present)
-            set.append(QPointer<QObject>(live));
-    }
-    return ok;
+    if (object_id.isEmpty() || !live)
+        return;
+    auto& set = m_state->live[object_id];
+    for (const QPointer<QObject>& p : std::as_const(set))
+        if (p.data() == live)
+            return;
+    set.append(QPointer<QObject>(live));
 }
 
-StoreWrite IDRegistry::update_existing(const QString& object_id, const QVariantMap& columns)
+bool IDRegistry::held_row_holds(const QString& object_id, const QVariantMap& columns) const
 {
-    ObjectRowStore* rows = store();
-    if (!rows)
-        return {StoreWrite::Status::NoCase, {}};
-    if (!columns.contains(QStringLiteral("object_type")) && !rows->get_object(object_id)) {
-        logger.debug(QStringLiteral("no row for %1: write skipped").arg(object_id));
-        return {StoreWrite::Status::Unchanged, {}};
-    }
-    StoreWrite result = rows->update_object(object_id, columns);
-    // A failed write may still have changed the row: forgotten either way.
-    if (result.status != StoreWrite::Status::Unchanged)
-        m_state->names.remove(object_id);
-    return result;
+    const State& h = *m_state;
+    const bool store_gone = h.store_guarded && h.store_guard.isNull();
+    return !store_gone && h.held && h.held->inner == h.store && h.held->holds(object_id, columns);
 }
 
-bool IDRegistry::update_node(const QString& object_id, const QVariantMap& columns)
+void IDRegistry::row_written(const QString& object_id)
 {
-    ObjectRowStore* rows = store();
-    if (!rows)
-        return true;
-    const StoreWrite result = update_existing(object_id, columns);
-    if (!result.ok()) {
-        logger.error(QStringLiteral("could not update the row of %1: %2").arg(object_id, redact_text(result.error)));
-        return false;
-    }
-    const NodePtr node = get_model(object_id);
-    State& h = *m_state;
-    if (node && h.announcer && !h.announcer_guard.isNull())
-        h.announcer(node);
-    return true;
+    m_state->names.remove(object_id);
+    for (HeldRows::Store* held = m_state->held; held; held = held->previous)
+        held->drop(object_id);
 }
 
-bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_delete)
+bool IDRegistry::unregister(const QString& object_id, QObject* live)
 {
     auto& map = m_state->live;
     auto it = map.find(object_id);
@@ -349,24 +291,12 @@ bool IDRegistry::unregister(const QString& object_id, QObject* live, bool hard_d
             map.erase(it);
         }
     }
-    bool ok = true;
-    if (hard_delete) {
-        m_state->names.remove(object_id);
-        if (ObjectRowStore* rows = store()) {
-            const StoreWrite result = rows->delete_object(object_id);
-            if (!result.ok()) {
-                logger.error(
-                    QStringLiteral("could not delete the row of %1: %2").arg(object_id, redact_text(result.error)));
-                ok = false;
-            }
-        }
-    }
     if (find_all_by_id(object_id).isEmpty()) {
         State& h = *m_state;
         if (h.purger && !h.purger_guard.isNull())
             h.purger(object_id);
     }
-    return ok;
+    return true;
 }
 
 QList<QObject*> IDRegistry::find_all_by_id(const QString& object_id)
@@ -422,7 +352,7 @@ NodePtr IDRegistry::node_from_row(const QVariantMap& row, const QByteArray& meta
 NodePtr IDRegistry::node_of_row(const QString& object_id, const QVariantMap& row)
 {
     HeldRows::Store* held = m_state->held;
-    if (held && store() == held)
+    if (held && rows() == held)
         if (NodePtr node = held->node(object_id))
             return node;
     return node_from_row(row);
@@ -430,7 +360,7 @@ NodePtr IDRegistry::node_of_row(const QString& object_id, const QVariantMap& row
 
 NodePtr IDRegistry::get_model(const QString& object_id)
 {
-    ObjectRowStore* rows = store();
+    ObjectRowReader* rows = this->rows();
     if (!rows || object_id.isEmpty())
         return nullptr;
     if (rows == m_state->held)

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -26,8 +27,9 @@ struct StoredName
 };
 
 // Live objects by id (weakly held: a destroyed item drops out by itself) and
-// the read and write path between a node and its canvas_objects row. One per
-// object registry, which owns it; GUI thread only.
+// the read path from a canvas_objects row to its node. It writes no row: the
+// object registry asks the case document for that and tells this index what
+// it wrote. One per object registry, which owns it; GUI thread only.
 class IDRegistry
 {
 public:
@@ -40,27 +42,29 @@ public:
     // lifetime bounds the store; once it is gone the store counts as absent.
     void set_store(ObjectRowStore* store, QObject* guard = nullptr);
     ObjectRowStore* store();
+    // Where the rows are read: the rows a hydration holds, else the store.
+    ObjectRowReader* rows();
 
-    // Called by update_node with the rebuilt node: the object registry
-    // installs its node_updated emission here.
-    using NodeAnnouncer = std::function<void(const NodePtr&)>;
-    void set_node_announcer(NodeAnnouncer announcer, QObject* guard);
     // Called with an id that has no live object left (the task registry's purge).
     using IdPurger = std::function<void(const QString&)>;
     void set_task_purger(IdPurger purger, QObject* guard);
 
-    // Registers an object (`register` is a C++ keyword). Writes the node's row when a
-    // node is given (keeping a stored parent when the node has none) and adds
-    // the live object to the id's set. False when the write failed.
-    bool register_object(const QString& object_id, const ObjectNode* node, QObject* live = nullptr);
-    // Writes the named columns, then re-announces the rebuilt node. False when
-    // the write failed (nothing announced).
-    bool update_node(const QString& object_id, const QVariantMap& columns);
-    // Updates the columns of an existing row. For an id with no row it writes
-    // nothing (Unchanged), unless the write carries the object's type, which
-    // only the creation of a row does.
-    StoreWrite update_existing(const QString& object_id, const QVariantMap& columns);
-    bool unregister(const QString& object_id, QObject* live = nullptr, bool hard_delete = false);
+    // Adds a live object to the id's set.
+    void index_live(const QString& object_id, QObject* live);
+    // The same, as the items that index themselves ask it.
+    bool register_object(const QString& object_id, std::nullptr_t, QObject* live = nullptr)
+    {
+        index_live(object_id, live);
+        return true;
+    }
+    // Whether the held row of the id already has every column as given (a
+    // rebuilt item writing its row back unchanged): no write is needed.
+    // False for a row not held.
+    bool held_row_holds(const QString& object_id, const QVariantMap& columns) const;
+    // The row of the id was written: a held copy and its remembered name
+    // are let go, so the next read sees the database.
+    void row_written(const QString& object_id);
+    bool unregister(const QString& object_id, QObject* live = nullptr);
 
     QObject* find_by_id(const QString& object_id);
     QList<QObject*> find_all_by_id(const QString& object_id);
@@ -114,10 +118,10 @@ public:
     virtual void drop(qsizetype index) = 0;
 };
 
-// While one lives, reads of the given rows through the registry's store are
-// answered from them without a query and their nodes are built once; a write
-// through the store drops the row it touches, so a read after it sees the
-// database again. The hydrator holds the rows of the slide it rebuilds.
+// While one lives, reads of the given rows through the registry's rows() are
+// answered from them without a query and their nodes are built once; a row
+// the registry writes is dropped, so a read after it sees the database
+// again. The hydrator holds the rows of the slide it rebuilds.
 class HeldRows
 {
 public:

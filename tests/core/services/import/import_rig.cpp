@@ -94,6 +94,11 @@ void ImportRig::build()
     rows = std::make_unique<ProjectObjectRowStore>(db->core());
     matrix.ids().clear();
     matrix.ids().set_store(rows.get());
+    // The case document writes the registry's rows.
+    CaseDocument::Collaborators parts;
+    parts.database = db.get();
+    document.set_collaborators(parts);
+    document.serve_commands(&matrix);
 
     if (!pages)
         pages = std::make_unique<PDFPagesRegistry>();
