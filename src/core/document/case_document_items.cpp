@@ -194,6 +194,10 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
         return self && self->store_interaction(object_id, entries);
     };
+    requests.store_own_sections = [self](const QString& object_id,
+                                         const std::map<MetadataSection, QVariantMap>& entries, bool under_way) {
+        return self && self->store_own_sections(object_id, entries, under_way);
+    };
     registry->set_document_requests(std::move(requests));
 }
 
