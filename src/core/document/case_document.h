@@ -202,15 +202,14 @@ public:
     bool delete_and_announce(const QString& object_id);
 
     // ---- requests of the drawing tools' items (case_document_tools.cpp) ----
-    // Entries of an object's sections its item was given outside an undo
-    // step of its own (a pasted box's words before the paste's step, the
-    // words of a box still being typed, kept so that a run killed
-    // mid-typing keeps them): one write, no step. `under_way`: announced as
-    // Unfinished (the item is the edit itself and draws nothing of it),
-    // else as Sections. Refused for an unknown id; nothing written when the
-    // row holds them already.
-    bool store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries,
-                            bool under_way);
+    // Entries of an object's sections its item was given before a step
+    // (a pasted box's words or a painted stroke's outline before the add's
+    // step, the words of a box still being typed, kept so that a run
+    // killed mid-typing keeps them): one write, no step, announced as
+    // Unfinished (its item shows them already and draws nothing of it; the
+    // step that follows is announced as usual). Refused for an unknown id;
+    // nothing written when the row holds them already.
+    bool store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries);
     // ---- end of the drawing tools' items' requests ------------------------
 
     // ---- requests of the item kinds (case_document_kinds.cpp) ----------

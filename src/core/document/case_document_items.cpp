@@ -195,8 +195,8 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
         return self && self->store_interaction(object_id, entries);
     };
     requests.store_own_sections = [self](const QString& object_id,
-                                         const std::map<MetadataSection, QVariantMap>& entries, bool under_way) {
-        return self && self->store_own_sections(object_id, entries, under_way);
+                                         const std::map<MetadataSection, QVariantMap>& entries) {
+        return self && self->store_own_sections(object_id, entries);
     };
     registry->set_document_requests(std::move(requests));
 }

@@ -3,8 +3,7 @@
 
 #include "core/document/case_document.h"
 
-bool CaseDocument::store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries,
-                                      bool under_way)
+bool CaseDocument::store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)
 {
     std::optional<ObjectRecord> record = object(object_id);
     if (!record || entries.empty())
@@ -21,5 +20,6 @@ bool CaseDocument::store_own_sections(const QString& object_id, const std::map<M
     }
     if (!changed)
         return true; // stored as asked already
-    return write_and_announce_changed(*record, under_way ? ObjectChange::Unfinished : ObjectChange::Sections);
+    // Its item shows them already: it draws nothing of the announcement.
+    return write_and_announce_changed(*record, ObjectChange::Unfinished);
 }

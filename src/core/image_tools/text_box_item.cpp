@@ -635,8 +635,7 @@ void TextBoxItem::persist_content()
     // typed are the edit under way (its step is asked when it is committed),
     // other words are those of a box not added yet (a paste's).
     if (MatrixSlideObjects* objects = MatrixSlideObjects::of(this))
-        objects->request_own_sections(object_id(), {{MetadataSection::Content, content_section()}},
-                                      m_editor != nullptr);
+        objects->request_own_sections(object_id(), {{MetadataSection::Content, content_section()}});
 }
 
 void TextBoxItem::persist_state()

@@ -193,10 +193,9 @@ public:
         // editor set), which the live copies are given by the interaction
         // manager, not by the record.
         std::function<bool(const QString& object_id, const QVariantMap& entries)> store_interaction;
-        // Entries of sections an item was given outside a step of its own
-        // (words still being typed: `under_way`), one write, no step.
-        std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries,
-                           bool under_way)>
+        // Entries of sections an item was given before a step (words still
+        // being typed, a pasted object's state): one write, no step.
+        std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)>
             store_own_sections;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
@@ -212,11 +211,9 @@ public:
     {
         return m_document_requests.store_interaction && m_document_requests.store_interaction(object_id, entries);
     }
-    bool request_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries,
-                              bool under_way)
+    bool request_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)
     {
-        return m_document_requests.store_own_sections &&
-            m_document_requests.store_own_sections(object_id, entries, under_way);
+        return m_document_requests.store_own_sections && m_document_requests.store_own_sections(object_id, entries);
     }
     bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
                            const QVariantMap& shared)

@@ -2,6 +2,7 @@
 #include "core/kinds/object_kind.h"
 
 #include "core/annotations/annotation_manager.h"
+#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/item_abilities.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -305,6 +306,16 @@ void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, co
         std::optional<ObjectEdit> placed = Matrix::edit_of(*item);
         ObjectEdit edit = placed ? std::move(*placed) : ObjectEdit();
         edit.object_id = item->object_id();
+        if (!placed && !item->placement_slide_id()) {
+            // A size past what the row's columns take (a long flat callout
+            // scaled up): its section still keeps where it stands and its
+            // outline, so its record draws it as drawn.
+            edit.section_entries[MetadataSection::Transform] = CoordinateEngine::transform_entries(*item);
+            if (const QVariantMap geometry = item->own_geometry(); !geometry.isEmpty())
+                edit.section_entries[MetadataSection::Geometry] = geometry;
+            for (const auto& [section, entries] : item->outline_sections())
+                edit.section_entries[section] = entries;
+        }
         for (const auto& [section, entries] : drawn)
             for (auto it = entries.cbegin(); it != entries.cend(); ++it)
                 edit.section_entries[section].insert(it.key(), it.value());
