@@ -512,6 +512,7 @@ QGraphicsItem* BaseTool::get_target_parent(const QPointF& scene_pos, GlobalStage
     for (QGraphicsItem* item : std::as_const(items))
         if (CanvasObjectItem* object = as_object(item); object && usable(item) && !id_of(item).isEmpty())
             objects.append(object);
+
     for (CanvasObjectItem* object : std::as_const(objects))
         if (is_callout(object))
             return object;
