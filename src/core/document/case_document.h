@@ -224,6 +224,17 @@ public:
     bool write_and_announce_changed(const QList<ObjectRecord>& records, ChangedFlags changed);
     bool delete_and_announce(const QString& object_id);
 
+    // ---- requests of the drawing tools' items (case_document_tools.cpp) ----
+    // Entries of an object's sections its item was given before a step
+    // (a pasted box's words or a painted stroke's outline before the add's
+    // step, the words of a box still being typed, kept so that a run
+    // killed mid-typing keeps them): one write, no step, announced as
+    // Unfinished (its item shows them already and draws nothing of it; the
+    // step that follows is announced as usual). Refused for an unknown id;
+    // nothing written when the row holds them already.
+    bool store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries);
+    // ---- end of the drawing tools' items' requests ------------------------
+
     // ---- requests of the item kinds (case_document_kinds.cpp) ----------
     // New objects: each record written once, all in one transaction, and
     // announced in the order given (a parent before its children); one undo

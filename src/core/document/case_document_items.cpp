@@ -220,6 +220,10 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
         else
             saves();
     };
+    requests.store_own_sections = [self](const QString& object_id,
+                                         const std::map<MetadataSection, QVariantMap>& entries) {
+        return self && self->store_own_sections(object_id, entries);
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -300,10 +300,16 @@ void SelectablePathItem::set_stroke_width(double width)
         return;
     m_custom_pen_width = width;
     update_pen();
-    if (registry() && is_attached() && !m_is_loading_registry)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               QVariantMap{{QStringLiteral("pen_width"), width}}, this);
     persist_outline();
+    // The width a step already on the stack gave it (a stroke width's),
+    // stored by the case document with no step of its own.
+    if (is_attached() && !m_is_loading_registry && !object_id().isEmpty())
+        if (MatrixSlideObjects* objects = MatrixSlideObjects::of(this)) {
+            ObjectEdit edit;
+            edit.object_id = object_id();
+            edit.section_entries[MetadataSection::Visuals] = {{QStringLiteral("pen_width"), width}};
+            objects->request_places({edit});
+        }
 }
 
 void SelectablePathItem::update_path()

@@ -188,14 +188,8 @@ void TextBoxItem::on_attached()
     m_is_loading_registry = true;
     apply_rect_change(QRectF(QPointF(0, 0), r.size()), this);
     m_is_loading_registry = was;
-    // A new box stores the size it was given, as a new line stores its ends.
-    if (!stored_rect && registry() && !object_id().isEmpty())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
-                               QVariantMap{{QStringLiteral("rect_x"), 0.0},
-                                           {QStringLiteral("rect_y"), 0.0},
-                                           {QStringLiteral("width"), r.width()},
-                                           {QStringLiteral("height"), r.height()}},
-                               this);
+    // A new box's size is stored by the request that adds it (the text
+    // tool's, a paste's), with its place.
     if (stored)
         apply_content(metadata_sections::read(*stored, MetadataSection::Content));
 }
@@ -404,11 +398,27 @@ QList<TextBoxItem::HighlightedRange> TextBoxItem::highlighted_ranges() const
     return ranges;
 }
 
-bool TextBoxItem::push_document_change(const QString& before, const QString& description)
+bool TextBoxItem::push_document_change(const std::function<bool()>& change, const QString& description)
 {
+    const QString before = m_document->toHtml();
+    const QVariantMap content_before = content_section();
+    // Changed here, stored by the request below, not by the change itself.
+    const bool was = std::exchange(m_is_loading_registry, true);
+    const bool changed = change();
+    m_is_loading_registry = was;
+    if (!changed)
+        return false;
     const QString after = m_document->toHtml();
     if (after == before)
         return true;
+    // Asked of the case document: one write of the words and one undo step
+    // back to them; the box draws the record when it is told.
+    ObjectRegistry* objects = registry();
+    if (objects && is_attached() && !object_id().isEmpty() &&
+        objects->request_section(
+            {object_id(), MetadataSection::Content, content_before, content_section(), description}))
+        return true;
+    persist_content();
     if (UndoManager* undo = context().undo_manager.data())
         undo->push(
             new ChangeTextDocumentCommand(object_id(), before, after, description, MatrixSlideObjects::of(this)));
@@ -417,18 +427,14 @@ bool TextBoxItem::push_document_change(const QString& before, const QString& des
 
 bool TextBoxItem::set_range_highlight_undoable(int start, int length, const QColor& colour, const QString& description)
 {
-    const QString before = m_document->toHtml();
-    if (!set_range_highlight(start, length, colour))
-        return false;
-    return push_document_change(before, description.isEmpty() ? qh::tr("Highlight text") : description);
+    return push_document_change([&] { return set_range_highlight(start, length, colour); },
+                                description.isEmpty() ? qh::tr("Highlight text") : description);
 }
 
 bool TextBoxItem::clear_range_highlight_undoable(int start, int length, const QString& description)
 {
-    const QString before = m_document->toHtml();
-    if (!clear_range_highlight(start, length))
-        return false;
-    return push_document_change(before, description.isEmpty() ? qh::tr("Remove highlight") : description);
+    return push_document_change([&] { return clear_range_highlight(start, length); },
+                                description.isEmpty() ? qh::tr("Remove highlight") : description);
 }
 
 // ---- editing -------------------------------------------------------------------
@@ -623,9 +629,13 @@ QVariantMap TextBoxItem::content_section() const
 
 void TextBoxItem::persist_content()
 {
-    if (m_is_loading_registry || !is_attached() || !registry() || object_id().isEmpty())
+    if (m_is_loading_registry || !is_attached() || object_id().isEmpty())
         return;
-    registry()->update_metadata(object_id(), MetadataSection::Content, content_section(), this);
+    // Asked of the case document as one write and no step: words being
+    // typed are the edit under way (its step is asked when it is committed),
+    // other words are those of a box not added yet (a paste's).
+    if (MatrixSlideObjects* objects = MatrixSlideObjects::of(this))
+        objects->request_own_sections(object_id(), {{MetadataSection::Content, content_section()}});
 }
 
 void TextBoxItem::persist_state()
@@ -636,7 +646,10 @@ void TextBoxItem::persist_state()
 
 void TextBoxItem::apply_content(const QVariantMap& content)
 {
-    if (content.isEmpty())
+    // A record announced as the box already shows it (its own request's)
+    // is drawn already: laying the words out again would only lose the
+    // editor's caret.
+    if (content.isEmpty() || content == content_section())
         return;
     const bool was = m_is_loading_registry;
     m_is_loading_registry = true;

@@ -171,7 +171,8 @@ private:
     // The box-level style of a stored section, taken while editing.
     void take_style(const QVariantMap& content);
     void content_changed();
-    bool push_document_change(const QString& before, const QString& description);
+    // Makes `change` (false: nothing to change) and asks for it as one step.
+    bool push_document_change(const std::function<bool()>& change, const QString& description);
 
     std::unique_ptr<InertTextDocument> m_document;
     mutable std::unique_ptr<QTextDocument> m_stripped;

@@ -3,7 +3,6 @@
 #include "core/canvas/ghost_paint.h"
 #include "core/runtime/app_context.h"
 
-#include "core/canvas/stored_metadata.h"
 #include "core/engines/drawing/path_serialization.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
@@ -185,8 +184,9 @@ bool VectorSelectionManager::persist_brush()
     MatrixSlideObjects* m = MatrixSlideObjects::of(this);
     if (!m || !is_attached() || object_id().isEmpty() || m_path.isEmpty() || m_is_loading_registry || m->is_hydrating())
         return false;
-    return stored_metadata::write(*m, object_id(), MetadataSection::Brush, brush_section(m_path, m_use_black_default),
-                                  this);
+    // Asked of the case document as one write, no step: the outline of a
+    // stroke before its add's step (a paste's, a painted one's).
+    return m->request_own_sections(object_id(), {{MetadataSection::Brush, brush_section(m_path, m_use_black_default)}});
 }
 
 void VectorSelectionManager::persist_state()

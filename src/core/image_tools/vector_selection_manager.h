@@ -30,8 +30,9 @@ public:
     // The colour the outline is filled with (see paint_item).
     QColor fill_colour() const;
 
-    // Writes the `brush` section: the outline and whether it is a painted
-    // stroke. Nothing for an object without registry, id or outline.
+    // Asks the case document to store the `brush` section: the outline and
+    // whether it is a painted stroke. Nothing for an object without
+    // registry, id or outline.
     bool persist_brush();
     // The `brush` section's values for an outline (also the clipboard's).
     static QVariantMap brush_section(const QPainterPath& path, bool use_black_default);

@@ -224,6 +224,10 @@ public:
         // commit on the case file; throws when the commit failed. Without
         // an open case they run as they are.
         std::function<void(const std::function<void()>& saves)> in_one_commit;
+        // Entries of sections an item was given before a step (words still
+        // being typed, a pasted object's state): one write, no step.
+        std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)>
+            store_own_sections;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -254,6 +258,10 @@ public:
     bool request_slide_stored(const QString& object_id, const QString& slide_id)
     {
         return m_document_requests.store_slide && m_document_requests.store_slide(object_id, slide_id);
+    }
+    bool request_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)
+    {
+        return m_document_requests.store_own_sections && m_document_requests.store_own_sections(object_id, entries);
     }
     bool request_placement(const QString& object_id, const QString& slide_id, const QVariantMap& placement,
                            const QVariantMap& shared) override

@@ -734,3 +734,34 @@ TEST_F(CaseDocumentTest, AdoptedObjectsAreOneStepOfTheirRecordsAsPlaced)
     EXPECT_EQ(stored_row(disk.project(), QStringLiteral("copy")), stored) << "back where it was placed";
     EXPECT_TRUE(stored_row(disk.project(), QStringLiteral("pin")));
 }
+
+// What an item was given before a step of its own (words being typed, a
+// pasted object's state): one write over the stored entries, no step, and
+// announced as unfinished so its own item draws nothing of it again.
+TEST_F(CaseDocumentTest, OwnSectionsAreOneWriteAnnouncedAsUnfinishedWithNoStep)
+{
+    ASSERT_TRUE(document.add_object(picture(QStringLiteral("pic-1")), CaseDocument::History::NotRecorded));
+    QSignalSpy changed(&document, &CaseDocument::object_changed);
+    const quint64 writes = object_writes();
+    const std::map<MetadataSection, QVariantMap> words{
+        {MetadataSection::Content, {{QStringLiteral("text"), QStringLiteral("Sealed at noon")}}},
+        {MetadataSection::Identity, {{QStringLiteral("user_name"), QStringLiteral("Note")}}}};
+    ASSERT_TRUE(document.store_own_sections(QStringLiteral("pic-1"), words));
+    EXPECT_EQ(object_writes(), writes + 1) << "one write";
+    EXPECT_EQ(history.stack()->count(), 0) << "no step";
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(1).value<ChangedFlags>(), ChangedFlags(ObjectChange::Unfinished));
+    const std::optional<ObjectRecord> stored = document.object(QStringLiteral("pic-1"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->section(MetadataSection::Content).value(QStringLiteral("text")).toString(), "Sealed at noon");
+    const QVariantMap identity = stored->section(MetadataSection::Identity);
+    EXPECT_EQ(identity.value(QStringLiteral("user_name")).toString(), QStringLiteral("Note"));
+    EXPECT_EQ(identity.value(QStringLiteral("element_name")).toString(), QStringLiteral("Image"))
+        << "the section's other entries stay";
+
+    // Held already: nothing written, nothing announced. Unknown: refused.
+    EXPECT_TRUE(document.store_own_sections(QStringLiteral("pic-1"), words));
+    EXPECT_FALSE(document.store_own_sections(QStringLiteral("nobody"), words));
+    EXPECT_EQ(object_writes(), writes + 1);
+    EXPECT_EQ(changed.count(), 1);
+}

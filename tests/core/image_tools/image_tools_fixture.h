@@ -51,10 +51,23 @@ protected:
 
     void registry_started() override
     {
+        document.set_collaborators(document_parts());
+        document.serve_commands(matrix.get());
+    }
+    // What the document is handed each time a registry starts.
+    virtual CaseDocument::Collaborators document_parts()
+    {
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        return parts;
+    }
+    // The document lets the registry go before it is closed.
+    void reopen()
+    {
         CaseDocument::Collaborators parts;
         parts.database = db;
         document.set_collaborators(parts);
-        document.serve_commands(matrix.get());
+        CanvasItemFixture::reopen();
     }
 
     CaseDocument document;

@@ -6,6 +6,7 @@
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/text_edit_commands.h"
+#include "core/managers/matrix.h"
 #include "core/models/metadata_sections.h"
 #include "core/runtime/app_context.h"
 #include "core/undo/undo_manager.h"
@@ -121,6 +122,8 @@ TEST_F(TextBoxes, StoredTextColourAndStyleComeBackAndHtmlFetchesNothing)
     EXPECT_EQ(box->document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/passwd")), QVariant());
     box->set_range_highlight(0, 7, QColor(255, 255, 0));
     const QString id = box->object_id();
+    // Added as a tool or a paste adds it: its size goes with its place.
+    ASSERT_TRUE(document.adopt_added({id}, {*Matrix::edit_of(*box)}, QStringLiteral("Add Text Box")));
     // What an older row or another process may hold: a fractional size.
     stored_metadata::write(*matrix, id, MetadataSection::Content,
                            QVariantMap{{"font_size", 13.7}, {"text_html", box->document()->toHtml()}}, nullptr);

@@ -188,10 +188,10 @@ bool BaseTool::release_draft(GlobalStageCanvas* view, QMouseEvent* event, const 
         commit_item(item, item->parentItem());
         if (release.select_after)
             registry().set_interaction_mode(item->object_id(), QStringLiteral("Select"));
-        registry().save_item_position(item->object_id(), item);
+        const SectionEntries drawn = release.entries ? release.entries(*item) : SectionEntries();
         if (release.store)
             release.store(*item);
-        push_placed_item(item, v, release.step_text);
+        push_placed_item(item, v, release.step_text, drawn);
     }
     forget_draft();
     finish_drawing(v);
@@ -246,12 +246,14 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
     item->set_last_interaction_time(item_command_steps::now_seconds());
     try {
         CanvasObjectItem* live_parent = item->parent_canvas_item();
-        std::optional<QString> parent_id;
-        if (live_parent && live_parent->is_pdf_page())
-            parent_id = live_parent->id();
-        registry().update_node_pos(item->object_id(), item->pos(), parent_id);
-        item->setProperty("is_stage_object", !parent_id.has_value());
-        CoordinateEngine::commit_pdf_child(*item);
+        const bool on_page = live_parent && live_parent->is_pdf_page();
+        item->setProperty("is_stage_object", !on_page);
+        // Its row takes where it stands with the add step; the page's other
+        // annotations count as touched with it.
+        if (on_page)
+            for (QGraphicsItem* child : live_parent->childItems())
+                if (CanvasObjectItem* sibling = as_object(child); sibling && sibling != item)
+                    sibling->set_last_interaction_time(item_command_steps::now_seconds());
         if (!parent_is_object || parent_guard)
             ensure_visible_on_release(parent, true);
         if (live_parent && flag(live_parent, "is_map")) {
@@ -262,7 +264,6 @@ void BaseTool::commit_item(CanvasObjectItem* item, QGraphicsItem* parent)
                 logger.debug(QStringLiteral("the map did not anchor %1").arg(item->object_id()));
         }
         item->set_is_draft(false);
-        mark_stored_draft(*item, false);
         item->set_last_interaction_time(item_command_steps::now_seconds());
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("committing a drawn object failed: %1").arg(what_of(e)));
@@ -283,30 +284,52 @@ void BaseTool::mark_stored_draft(CanvasObjectItem& item, bool draft)
     registry().request_unfinished_mark(id, draft);
 }
 
-void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
+void BaseTool::push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description,
+                                const SectionEntries& drawn)
 {
     // The page keeps a record of its children; it takes the new one now.
     if (CanvasObjectItem* page = item->parent_canvas_item(); page && page->is_pdf_page())
         page->sync_to_registry();
     item->update();
-    push_add_undo(item, view, description);
+    push_add_undo(item, view, description, drawn);
 }
 
-void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description)
+void BaseTool::push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description,
+                             const SectionEntries& drawn)
 {
     const QString text = description.isEmpty() ? qh::tr("Add Item") : description;
-    // The drawn object's step holds its record, with where it stands and
-    // its outline as drawn: undone, its row and its items leave through the
-    // case document wherever its slide is.
+    // The drawn object's step holds its record, with where it stands, its
+    // outline and what it was given as drawn, written once: undone, its row
+    // and its items leave through the case document wherever its slide is.
     QList<ObjectEdit> edits;
-    if (item)
-        if (std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
-            edits.append(std::move(*edit));
+    if (item) {
+        std::optional<ObjectEdit> placed = Matrix::edit_of(*item);
+        ObjectEdit edit = placed ? std::move(*placed) : ObjectEdit();
+        edit.object_id = item->object_id();
+        if (!placed && !item->placement_slide_id()) {
+            // A size past what the row's columns take (a long flat callout
+            // scaled up): its section still keeps where it stands and its
+            // outline, so its record draws it as drawn.
+            edit.section_entries[MetadataSection::Transform] = CoordinateEngine::transform_entries(*item);
+            if (const QVariantMap geometry = item->own_geometry(); !geometry.isEmpty())
+                edit.section_entries[MetadataSection::Geometry] = geometry;
+            for (const auto& [section, entries] : item->outline_sections())
+                edit.section_entries[section] = entries;
+        }
+        for (const auto& [section, entries] : drawn)
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                edit.section_entries[section].insert(it.key(), it.value());
+        if (m_marks_drafts)
+            edit.section_entries[MetadataSection::Interaction].insert(metadata_sections::draft_key(), false);
+        edits.append(std::move(edit));
+    }
     if (undo_manager && item && !item->object_id().isEmpty() &&
         registry().request_added({item->object_id()}, edits, text)) {
         select_added(item);
         return;
     }
+    if (item)
+        mark_stored_draft(*item, false);
     if (undo_manager) {
         QGraphicsScene* scene = view ? view->scene() : (canvas ? canvas->scene() : nullptr);
         if (scene && item)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class CalloutItem;
@@ -62,13 +63,23 @@ public:
     void ensure_visible_on_press(QGraphicsItem* target_parent);
     void ensure_visible_on_release(QGraphicsItem* target_parent, bool confirmed = true);
 
-    // The three closing steps of a gesture, in this order.
+    // What a drawing was given beside its place and outline (its colours,
+    // its words, its source), per section: stored with them.
+    using SectionEntries = std::map<MetadataSection, QVariantMap>;
+
+    // The three closing steps of a gesture, in this order. The commit
+    // writes nothing: the add step's one request stores the drawing.
     void commit_item(CanvasObjectItem* item, QGraphicsItem* parent = nullptr);
-    // `description` is the undo step's (translated) text; empty: "Add Item".
-    void push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {});
+    // The drawing as it now stands (its place, outline and `drawn`) asked
+    // of the case document as one write and one undo step named
+    // `description` (empty: "Add Item"), its unfinished mark cleared in
+    // the same write.
+    void push_add_undo(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description = {},
+                       const SectionEntries& drawn = {});
     // A finished drawing: its page (if any) records it, it repaints, and its
     // addition is one undo step.
-    void push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description);
+    void push_placed_item(CanvasObjectItem* item, GlobalStageCanvas* view, const QString& description,
+                          const SectionEntries& drawn = {});
     void finish_drawing(GlobalStageCanvas* view);
 
     // Copies a PDF page parent's identity into the item's container.
@@ -174,8 +185,11 @@ protected:
         QString step_text;
         // Before the commit: a click or a drag too small to keep sized up.
         std::function<void(CanvasObjectItem& item)> fit;
-        // After its position is stored: the rest of what changed while it
-        // was a draft (which stores nothing).
+        // What the draft was given beside its place and outline, stored
+        // with them in the add's one write.
+        std::function<SectionEntries(CanvasObjectItem& item)> entries;
+        // After the commit, before the add step: what the draft's own item
+        // keeps of itself.
         std::function<void(CanvasObjectItem& item)> store;
         bool select_after = true;
     };

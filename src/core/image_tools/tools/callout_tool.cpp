@@ -1,8 +1,8 @@
 #include "core/image_tools/tools/callout_tool.h"
 
 #include "core/canvas/hierarchy.h"
-#include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
+#include "core/canvas/stored_metadata.h"
 #include "core/image_tools/callout_item.h"
 #include "core/image_tools/selectable_path_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -162,16 +162,19 @@ bool CalloutTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* even
     const QString source_id = parent ? parent->object_id() : QString();
     const QString citation = generate_citation(source_id);
     callout->set_source(source_id, region);
-    stored_metadata::write(registry(), callout->object_id(), MetadataSection::Identity,
-                           {{QStringLiteral("element_name"), QStringLiteral("Callout")},
-                            {QStringLiteral("source_parent_id"), source_id},
-                            {QStringLiteral("source_rel_x"), region.src_rel_x},
-                            {QStringLiteral("source_rel_y"), region.src_rel_y},
-                            {QStringLiteral("source_rel_w"), region.src_rel_w},
-                            {QStringLiteral("source_rel_h"), region.src_rel_h},
-                            {QStringLiteral("citation"), citation}},
-                           callout);
-    callout->set_citation(citation);
+    // What it calls out and its citation are stored with its place in the
+    // add's one write; the callout draws them from its record.
+    SectionEntries drawn{{MetadataSection::Identity,
+                          {{QStringLiteral("element_name"), QStringLiteral("Callout")},
+                           {QStringLiteral("source_parent_id"), source_id},
+                           {QStringLiteral("source_rel_x"), region.src_rel_x},
+                           {QStringLiteral("source_rel_y"), region.src_rel_y},
+                           {QStringLiteral("source_rel_w"), region.src_rel_w},
+                           {QStringLiteral("source_rel_h"), region.src_rel_h},
+                           {QStringLiteral("citation"), citation}}}};
+    // The card it is drawn on, as its record is drawn again.
+    if (const std::optional<QColor> fill = callout->custom_brush_color())
+        drawn[MetadataSection::Visuals] = {{QStringLiteral("brush_color"), stored_metadata::color_text(*fill)}};
     callout->refresh_crop();
     registry().set_interaction_mode(callout->object_id(), INTERACTION_SELECT);
     if (parent && parent->is_pdf_page())
@@ -187,9 +190,7 @@ bool CalloutTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* even
     if (parent && parent->is_pdf_page())
         hierarchy::eject_from_pdf(callout);
     commit_item(callout, before);
-    registry().save_item_position(callout->object_id(), callout);
-    callout->persist_geometry();
-    push_add_undo(callout, v, qh::tr("Add Callout"));
+    push_add_undo(callout, v, qh::tr("Add Callout"), drawn);
     forget();
     finish_drawing(v);
     return true;

@@ -1,5 +1,4 @@
 #include "core/image_tools/tools/highlight_tool.h"
-#include "core/canvas/stored_metadata.h"
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -157,12 +156,13 @@ bool HighlightTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event
     return true;
 }
 
-void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
+BaseTool::SectionEntries HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
 {
     CanvasObjectItem* page = m_deferred_pdf_parent.data();
     m_deferred_pdf_parent = nullptr;
+    SectionEntries drawn;
     if (!page)
-        return;
+        return drawn;
     box->set_reparenting(true);
     box->set_interacting(true);
     try {
@@ -173,21 +173,18 @@ void HighlightTool::adopt_deferred_page(SelectableHighlightItem* box)
         box->set_pdf_book_id(page->pdf_book_id());
         box->set_pdf_page_id(page->pdf_page_id());
         box->set_pdf_page_num(page->pdf_page_num() >= 0 ? page->pdf_page_num() : -1);
-        MatrixSlideObjects& objects = registry();
-        stored_metadata::write(
-            objects, box->object_id(), MetadataSection::Hierarchy,
-            QVariantMap{{QStringLiteral("parent_id"), page->id()}, {QStringLiteral("is_stage_object"), false}}, box);
-        stored_metadata::write(objects, box->object_id(), MetadataSection::Identity,
-                               QVariantMap{{QStringLiteral("pdf_book_id"), box->pdf_book_id()},
-                                           {QStringLiteral("pdf_page_id"), box->pdf_page_id()},
-                                           {QStringLiteral("page_num"), box->pdf_page_num()}},
-                               box);
+        drawn[MetadataSection::Hierarchy] = {{QStringLiteral("parent_id"), page->id()},
+                                             {QStringLiteral("is_stage_object"), false}};
+        drawn[MetadataSection::Identity] = {{QStringLiteral("pdf_book_id"), box->pdf_book_id()},
+                                            {QStringLiteral("pdf_page_id"), box->pdf_page_id()},
+                                            {QStringLiteral("page_num"), box->pdf_page_num()}};
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("placing the highlight on its page failed: %1")
                          .arg(redact_text(QString::fromUtf8(e.what()))));
     }
     box->set_reparenting(false);
     box->set_interacting(false);
+    return drawn;
 }
 
 bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
@@ -208,12 +205,13 @@ bool HighlightTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* ev
         cancel_drawing();
         return true;
     }
-    adopt_deferred_page(box);
+    // The page it stands on is stored with its place in the add's one write.
+    const SectionEntries drawn = adopt_deferred_page(box);
 
     commit_item(box, box->parentItem());
     box_committed = true;
     registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
-    push_add_undo(box, v, qh::tr("Add Highlight Box"));
+    push_add_undo(box, v, qh::tr("Add Highlight Box"), drawn);
     if (current_highlight_box) {
         box->update_pen();
         box->update();

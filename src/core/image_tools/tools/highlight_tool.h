@@ -40,7 +40,7 @@ private:
 public:
 private:
     bool toggle_text_highlight(const QList<QGraphicsItem*>& items);
-    void adopt_deferred_page(SelectableHighlightItem* box);
+    SectionEntries adopt_deferred_page(SelectableHighlightItem* box);
     void forget_box();
 
     QMetaObject::Connection m_position_connection;

@@ -1,7 +1,6 @@
 #include "core/image_tools/tools/map_tool.h"
 
 #include "core/map_object/map_object_item.h"
-#include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/runtime/translation.h"
@@ -71,15 +70,6 @@ bool MapTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         if (frame.width() < MapObjectItem::MIN_MAP_W || frame.height() < MapObjectItem::MIN_MAP_H)
             map.apply_rect_change(
                 QRectF(frame.topLeft(), QSizeF(MapObjectItem::DEFAULT_MAP_W, MapObjectItem::DEFAULT_MAP_H)));
-    };
-    release.store = [this](CanvasObjectItem& map) {
-        const QRectF finished = map.bounding_rect();
-        stored_metadata::write(registry(), map.object_id(), MetadataSection::Transform,
-                               {{QStringLiteral("rect_x"), finished.x()},
-                                {QStringLiteral("rect_y"), finished.y()},
-                                {QStringLiteral("width"), finished.width()},
-                                {QStringLiteral("height"), finished.height()}},
-                               nullptr);
     };
     return release_draft(view, event, release);
 }

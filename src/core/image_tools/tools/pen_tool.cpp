@@ -461,16 +461,25 @@ void PenTool::finish_path(bool close)
         view = canvas.data();
     commit_item(path, path->parentItem());
     registry().set_interaction_mode(path->object_id(), INTERACTION_SELECT);
-    registry().save_item_position(path->object_id(), path);
-    path->persist_geometry();
     if (CanvasObjectItem* page = path->parent_canvas_item(); page && page->is_pdf_page())
         page->sync_to_registry();
     if (before) {
-        // An adopted path was extended: the step swaps outlines, it adds nothing.
-        if (undo_manager && (*before != path->points() || before_closed != path->is_closed()))
-            undo_manager->push(new ChangeOutlineCommand(path->object_id(), {*before, before_closed, QString()},
-                                                        {path->points(), path->is_closed(), QString()},
-                                                        qh::tr("Path edited")));
+        // An adopted path was extended: the step swaps outlines, it adds
+        // nothing. Asked of the case document as one write of the outline
+        // and one step back to the outline it had when it was adopted.
+        if (*before != path->points() || before_closed != path->is_closed()) {
+            const QVariantMap after = path->own_geometry();
+            QVariantMap was = after;
+            was.insert(QStringLiteral("points"), SelectablePathItem::encode_points(*before));
+            was.insert(QStringLiteral("is_closed"), before_closed);
+            const bool asked = !path->object_id().isEmpty() &&
+                registry().request_section(
+                    {path->object_id(), MetadataSection::Geometry, was, after, qh::tr("Path edited")});
+            if (!asked && undo_manager)
+                undo_manager->push(new ChangeOutlineCommand(path->object_id(), {*before, before_closed, QString()},
+                                                            {path->points(), path->is_closed(), QString()},
+                                                            qh::tr("Path edited")));
+        }
     } else {
         push_add_undo(path, view, qh::tr("Path added"));
     }

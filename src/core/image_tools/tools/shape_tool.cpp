@@ -1,6 +1,5 @@
 #include "core/image_tools/tools/shape_tool.h"
 
-#include "core/canvas/coordinate_engine.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/engines/drawing/shape_math.h"
 #include "core/image_tools/selectable_path_item.h"
@@ -19,7 +18,6 @@
 
 namespace {
 
-constexpr qint64 SYNC_INTERVAL_MS = 16;
 constexpr double CLICK_SIZE = 50;
 
 struct Row
@@ -184,7 +182,6 @@ bool ShapeTool::mouse_press_event(GlobalStageCanvas* view, QMouseEvent* event)
         }
     }
     m_start_pos = item->pos();
-    m_last_sync.invalidate();
     hold_draft(item, connect(item, &CanvasObjectItem::position_changed, this, &ShapeTool::on_item_position_changed));
     drawing = true;
     return true;
@@ -204,11 +201,9 @@ bool ShapeTool::mouse_move_event(GlobalStageCanvas* view, QMouseEvent* event)
         return true;
     r = squared_if_shift(r);
     item->setPos(r.topLeft());
+    // Its row takes the box once the gesture ends: a half-drawn shape is
+    // stored nowhere.
     set_shape_box(item, QRectF(0, 0, r.width(), r.height()));
-    if (!m_last_sync.isValid() || m_last_sync.elapsed() >= SYNC_INTERVAL_MS) {
-        CoordinateEngine::commit_pdf_child(*item, false);
-        m_last_sync.start();
-    }
     item->update_handles();
     refresh_redirect_view();
     if (v->viewport())
@@ -225,16 +220,18 @@ bool ShapeTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         if (box.width() < 2 && box.height() < 2)
             set_shape_box(&item, QRectF(0, 0, CLICK_SIZE, CLICK_SIZE));
     };
-    release.store = [this](CanvasObjectItem& item) {
-        item.persist_geometry();
+    // The colours it was drawn in are stored with its outline.
+    release.entries = [](CanvasObjectItem& item) {
+        SectionEntries drawn;
         QVariantMap colours;
         if (const auto fill = item.custom_brush_color())
             colours.insert(QStringLiteral("brush_color"), stored_metadata::color_text(*fill));
         if (const auto line = item.custom_pen_color())
             colours.insert(QStringLiteral("pen_color"), stored_metadata::color_text(*line));
         if (!colours.isEmpty())
-            stored_metadata::write(registry(), item.object_id(), MetadataSection::Visuals, colours, &item);
-        item.update_pen();
+            drawn[MetadataSection::Visuals] = colours;
+        return drawn;
     };
+    release.store = [](CanvasObjectItem& item) { item.update_pen(); };
     return release_draft(view, event, release);
 }

@@ -3,7 +3,6 @@
 #include "core/engines/drawing/path_point.h"
 #include "core/image_tools/tools/line_tool.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -52,5 +51,4 @@ private:
     QPointF m_start_pos;
     QString m_subtype = QStringLiteral("rect");
     LineTool::ColourSource m_colours;
-    QElapsedTimer m_last_sync;
 };

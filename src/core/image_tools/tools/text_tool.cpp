@@ -107,10 +107,9 @@ bool TextTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent* event)
         box->set_rect(DEFAULT_RECT);
     commit_item(box, box->parentItem());
     registry().set_interaction_mode(box->object_id(), INTERACTION_SELECT);
-    // What changed while the box was a draft is stored now.
-    registry().save_item_position(box->object_id(), box);
-    box->persist_state();
-    push_placed_item(box, v, qh::tr("Add Text Box"));
+    // What the box was given while it was a draft (its colour, its size)
+    // is stored with its place in the add's one write.
+    push_placed_item(box, v, qh::tr("Add Text Box"), {{MetadataSection::Content, box->content_section()}});
     finish_drawing(v);
     // The placed box is ready for typing.
     QPointer<TextBoxItem> placed(box);

@@ -15,6 +15,7 @@
 #include "core/storage/sqlite_connection.h"
 #include "core/undo/undo_manager.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/stage/stage_document_observer.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
@@ -23,8 +24,9 @@
 #include <QTest>
 #include <QUndoStack>
 
-// A real case, a real three-page PDF with page 2 on the stage, and the canvas
-// view wired to the mouse router and the tools as the main window does it.
+// A real case, a real three-page PDF with page 2 on the stage, the case
+// document taking the requests, and the canvas view wired to the mouse
+// router and the tools as the main window does it.
 // Gestures are synthetic QTest mouse events on the view's viewport.
 class ToolRig : public ImageToolsFixture
 {
@@ -35,6 +37,9 @@ protected:
         pdf = write_pdf(disk.root_file("exhibit.pdf"));
         undo = &history;
         undo->clear();
+        auto shown = std::make_shared<SlideModel>();
+        shown->id = *slide;
+        document.set_active_slide(shown);
         selection = std::make_unique<SelectionManager>(matrix.get());
         selection->set_scene(&scene);
         bridge = std::make_unique<RegistryInteractionBridge>(*matrix);
@@ -59,6 +64,9 @@ protected:
         context().canvas = view.get();
         controller = CanvasToolController::attach(view.get(), router.get());
         view->set_scene(&scene);
+        // The canvas draws what the document announces (an undone add
+        // redone, ...), as in the window.
+        observer = std::make_unique<StageDocumentObserver>(&document, view.get(), matrix.get(), *hydrator);
         view->resize(1400, 1000);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -79,6 +87,7 @@ protected:
         context().selection_manager = nullptr;
         context().annotation_manager = nullptr;
         context().ui_registry = nullptr;
+        observer.reset();
         view->set_scene(view->startup_scene());
         view.reset();
         router.reset();
@@ -88,6 +97,10 @@ protected:
         modes.reset();
         bridge.reset();
     }
+
+    // The case document takes the tools' requests, as in the window: a
+    // drawing is stored by its add step's one write.
+    CaseDocument::Collaborators document_parts() override { return {db, matrix.get(), nullptr, nullptr, &history}; }
 
     static QString write_pdf(const QString& path)
     {
@@ -170,6 +183,7 @@ protected:
     std::unique_ptr<RegistryInteractionBridge> bridge;
     std::unique_ptr<ModeManager> modes;
     std::unique_ptr<GlobalStageCanvas> view;
+    std::unique_ptr<StageDocumentObserver> observer;
     std::unique_ptr<AnnotationManager> annotations;
     // The session colours the window publishes for the tools.
     UiRegistry ui;

@@ -1,0 +1,25 @@
+// The case document's requests of the drawing tools' items: what an item
+// was given outside an undo step of its own.
+
+#include "core/document/case_document.h"
+
+bool CaseDocument::store_own_sections(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record || entries.empty())
+        return false;
+    bool changed = false;
+    for (const auto& [section, values] : entries) {
+        QVariantMap& stored = record->sections[section];
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (stored.value(it.key()) == it.value() && stored.contains(it.key()))
+                continue;
+            stored.insert(it.key(), it.value());
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true; // stored as asked already
+    // Its item shows them already: it draws nothing of the announcement.
+    return write_and_announce_changed(*record, ObjectChange::Unfinished);
+}
