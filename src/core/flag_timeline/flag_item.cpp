@@ -2,14 +2,17 @@
 #include "core/runtime/app_context.h"
 
 #include "core/flag_timeline/flag_move_cursor.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Placement, size and storage of a flag.
 
@@ -249,8 +252,26 @@ QSizeF FlagItem::skeleton_size() const
 
 void FlagItem::set_box(const QSizeF& size)
 {
-    // The box is the skeleton's, never the stored transform's: not written.
+    // The box is the skeleton's: a stored size is never read back into
+    // it, but the row keeps it as shown.
+    const QSizeF was = m_rect.size();
     CanvasObjectItem::apply_rect_change(QRectF(QPointF(0, 0), size), this);
+    if (was == size || !is_attached() || m_is_loading_registry || is_drawing_record() || m_place_unstored)
+        return;
+    m_place_unstored = true;
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(m_place_unstored, false))
+            store_place();
+    });
+}
+
+bool FlagItem::store_place()
+{
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(this);
+    if (!registry || !is_attached() || object_id().isEmpty() || is_being_deleted())
+        return false;
+    const std::optional<ObjectEdit> edit = Matrix::edit_of(*this);
+    return edit && registry->request_places({*edit});
 }
 
 void FlagItem::set_span_width(double width, std::optional<double> height)
@@ -327,8 +348,7 @@ void FlagItem::mirror_properties()
 void FlagItem::persist_skeleton()
 {
     mirror_properties();
-    if (is_attached() && registry() && !object_id().isEmpty())
-        registry()->update_metadata(object_id(), MetadataSection::Flag, flag_section(), this);
+    store_own_section(MetadataSection::Flag, flag_section());
     reseed_colour_channels();
 }
 

@@ -129,6 +129,10 @@ public:
     // Writes the section (and mirrors it in the container's properties).
     void persist_skeleton();
     void persist_state() override;
+    // Where the timeline's layout put the flag and the size of its box, as
+    // its row keeps them: asked of the case document as one write that is
+    // no undo step. False without a row or a document taking requests.
+    bool store_place();
     std::optional<ClipboardKind> clipboard_kind() const override { return ClipboardKind{ELEMENT_NAME, flag_section()}; }
 
     // ---- parts, texts and colours -----------------------------------------
@@ -258,6 +262,9 @@ private:
     std::optional<FlagPartId> m_editing_part;
     bool m_is_new = true;
     bool m_write_on_attach = false;
+    // A new box waits for the end of the turn to be stored: a layout sets
+    // it several times.
+    bool m_place_unstored = false;
 };
 
 FlagItem* as_flag_item(QGraphicsItem* item);

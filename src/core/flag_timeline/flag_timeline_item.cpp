@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,23 @@ void FlagTimelineItem::on_attached()
     persist_state();
 }
 
+QVariant FlagTimelineItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if ((change == ItemChildAddedChange || change == ItemChildRemovedChange) && is_attached() && !m_flags_change_due &&
+        as_flag_item(value.value<QGraphicsItem*>())) {
+        m_flags_change_due = true;
+        QTimer::singleShot(0, this, [this] {
+            m_flags_change_due = false;
+            if (is_being_deleted())
+                return;
+            relayout_flags();
+            update();
+            emit flags_changed();
+        });
+    }
+    return FlagTimeLineObjectItem::itemChange(change, value);
+}
+
 FlagGroupSet& FlagTimelineItem::flag_groups() const
 {
     if (FlagGroupService* groups = m_group_service)
@@ -214,16 +232,18 @@ std::optional<CanvasObjectItem::ClipboardKind> FlagTimelineItem::clipboard_kind(
     return ClipboardKind{QString::fromLatin1(ELEMENT_NAME), properties};
 }
 
+std::map<MetadataSection, QVariantMap> FlagTimelineItem::outline_sections() const
+{
+    return {{MetadataSection::FlagTimeline, section_record()}};
+}
+
 void FlagTimelineItem::persist_state()
 {
     const QVariantMap record = section_record();
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || !is_attached() || object_id().isEmpty())
-        return;
-    m->update_metadata(object_id(), MetadataSection::FlagTimeline, record, this);
+    store_own_section(MetadataSection::FlagTimeline, record);
 }
 
 void FlagTimelineItem::set_background_color(const QString& color)
