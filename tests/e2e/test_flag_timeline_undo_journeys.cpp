@@ -1,0 +1,184 @@
+// A flag timeline drawn on the second slide of a case shown in court, a
+// flag added to it with M in its editor and a legend inserted beside it;
+// both adds are undone and redone while the first slide shows, then again
+// on the second. After every step the case file, read through a second
+// connection, holds each flag where the timeline's layout puts it and with
+// the size its box shows, and the courtroom screen shows what the canvas
+// shows.
+#include "courtroom_picture_support.h"
+#include "flag_journey_support.h"
+#include "user_driver.h"
+
+#include "app/app_main_window.h"
+#include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
+#include "core/flag_timeline/flag_timeline_item.h"
+#include "core/presentation_projector/projector_manager.h"
+#include "core/runtime/app_context.h"
+#include "core/stage/global_stage_canvas.h"
+#include "core/undo/undo_manager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace user;
+
+namespace {
+
+int undo_steps()
+{
+    UndoManager* undo = context().undo_manager;
+    return undo ? undo->stack()->index() : -1;
+}
+
+bool near(double a, double b) { return std::abs(a - b) < 1.0; }
+
+// Where the case file says a flag stands and how large it is, against its
+// item on the canvas; empty when they agree.
+std::string flag_against_row(const CaseFile& file, GlobalStageCanvas* view, const QString& id)
+{
+    const std::optional<QVariantMap> row = file.object(id);
+    auto* flag = dynamic_cast<FlagItem*>(find_object(view, id));
+    if (!row || !flag)
+        return std::string(row ? "not on the canvas" : "not stored");
+    const QPointF at = flag->pos();
+    const QSizeF box = flag->bounding_rect().size();
+    const double x = row->value("rel_x").toDouble(), y = row->value("rel_y").toDouble();
+    const double w = row->value("rel_w").toDouble(), h = row->value("rel_h").toDouble();
+    if (near(at.x(), x) && near(at.y(), y) && near(box.width(), w) && near(box.height(), h))
+        return {};
+    return QStringLiteral("shown at %1,%2 %3x%4, stored at %5,%6 %7x%8")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(box.width())
+        .arg(box.height())
+        .arg(x)
+        .arg(y)
+        .arg(w)
+        .arg(h)
+        .toStdString();
+}
+
+double court_difference(GlobalStageCanvas* view)
+{
+    return courtroom_view::mean_difference(courtroom_view::settled_picture(context().projector_manager),
+                                           courtroom_view::expected_picture(view));
+}
+
+void press_undo(AppMainWindow* w, GlobalStageCanvas* view, bool redo)
+{
+    QApplication::setActiveWindow(w);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Z, redo ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+}
+
+} // namespace
+
+TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSlideAsStored)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Tamsin v. Orrell"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString first = current_slide();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([] { return context().projector_manager && context().projector_manager->is_showing(); }));
+    QApplication::setActiveWindow(w);
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(shown_slide(second));
+
+    const QString id = draw_timeline(w, view, file);
+    ASSERT_FALSE(id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wait_for([&] { return line->flags().size() == 1; }));
+    const QString anchor = line->flags().front()->object_id();
+    std::string wrong;
+    EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); }))
+        << "the anchor flag: " << wrong;
+
+    // M in the editor adds a flag; Insert Legend puts a legend beside the
+    // timeline. Each is one step.
+    double_click_timeline(view, line);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
+    const int before_adds = undo_steps();
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_M);
+    ASSERT_TRUE(wait_for([&] { return stored_flags(file, id).size() == 2; })) << "M adds a flag";
+    EXPECT_TRUE(wait_for([&] { return undo_steps() == before_adds + 1; })) << "the flag's add is one step";
+    QString added;
+    for (const QVariantMap& row : stored_flags(file, id))
+        if (row.value("object_id").toString() != anchor)
+            added = row.value("object_id").toString();
+    QAbstractButton* insert = nullptr;
+    ASSERT_TRUE(wait_for([&] { return (insert = button(w, QStringLiteral("Insert Legend"))) != nullptr; }));
+    click(insert);
+    const auto legends = [&] { return file.objects(QStringLiteral("object_type = 'FlagLegend'")); };
+    ASSERT_TRUE(wait_for([&] { return legends().size() == 1; })) << "the legend is stored";
+    EXPECT_TRUE(wait_for([&] { return undo_steps() == before_adds + 2; })) << "the legend's add is one step";
+    const QString legend = legends().front().value("object_id").toString();
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    for (const QString& flag : {anchor, added})
+        EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
+            << "after the add: " << wrong;
+    const std::optional<QVariantMap> added_row = file.object(added);
+    ASSERT_TRUE(added_row.has_value());
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom shows the flag and legend";
+
+    // Undone and redone while the first slide shows: the case file follows.
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] { return legends().empty(); })) << "the legend's add undone from the other slide";
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] { return !file.object(added).has_value(); })) << "the flag's add undone";
+    EXPECT_TRUE(file.object(anchor).has_value()) << "the anchor flag stays";
+    EXPECT_EQ(undo_steps(), before_adds);
+    press_undo(w, view, true);
+    press_undo(w, view, true);
+    ASSERT_TRUE(wait_for([&] { return legends().size() == 1 && file.object(added).has_value(); }))
+        << "both adds redone from the other slide";
+    for (const char* column : {"rel_x", "rel_y", "rel_w", "rel_h"})
+        EXPECT_TRUE(near(file.object(added)->value(column).toDouble(), added_row->value(column).toDouble())) << column;
+
+    // The second slide shows what the case file holds, on the canvas and in
+    // court.
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(wait_for([&] { return line->flags().size() == 2 && find_object(view, legend) != nullptr; }))
+        << "the flag and the legend stand on the slide again";
+    for (const QString& flag : {anchor, added})
+        EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
+            << "redone: " << wrong;
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
+
+    // Undone on their own slide: off the canvas, out of the case file and
+    // out of court; redone, back.
+    press_undo(w, view, false);
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] {
+        return legends().empty() && !file.object(added) && line->flags().size() == 1 &&
+            find_object(view, legend) == nullptr && find_object(view, added) == nullptr;
+    })) << "both adds undone on the slide";
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the undo";
+    press_undo(w, view, true);
+    press_undo(w, view, true);
+    EXPECT_TRUE(wait_for([&] { return line->flags().size() == 2 && find_object(view, legend) != nullptr; }));
+    for (const QString& flag : {anchor, added})
+        EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
+            << "redone on the slide: " << wrong;
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
+}
