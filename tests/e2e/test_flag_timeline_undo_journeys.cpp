@@ -1,10 +1,11 @@
 // A flag timeline drawn on the second slide of a case shown in court, a
-// flag added to it with M in its editor and a legend inserted beside it;
+// flag added on its axis in its editor, stacked over the anchor flag, and a
+// legend inserted beside it;
 // both adds are undone and redone while the first slide shows, then again
 // on the second. After every step the case file, read through a second
 // connection, holds each flag where the timeline's layout puts it and with
-// the size its box shows, and the courtroom screen shows what the canvas
-// shows.
+// the size its box shows, each pole stands on the axis, and the courtroom
+// screen shows what the canvas shows.
 #include "courtroom_picture_support.h"
 #include "flag_journey_support.h"
 #include "user_driver.h"
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTest>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,14 @@ std::string flag_against_row(const CaseFile& file, GlobalStageCanvas* view, cons
     const QSizeF box = flag->bounding_rect().size();
     const double x = row->value("rel_x").toDouble(), y = row->value("rel_y").toDouble();
     const double w = row->value("rel_w").toDouble(), h = row->value("rel_h").toDouble();
+    // Its pole, which the timeline paints, stands on the axis.
+    const FlagTimelineItem* line = flag->owning_timeline();
+    const std::optional<QLineF> pole = flag->pole_line();
+    if (line && pole && !near(flag->mapToParent(pole->p2()).y(), line->axis_y()))
+        return QStringLiteral("its pole ends at %1, the axis is at %2")
+            .arg(flag->mapToParent(pole->p2()).y())
+            .arg(line->axis_y())
+            .toStdString();
     if (near(at.x(), x) && near(at.y(), y) && near(box.width(), w) && near(box.height(), h))
         return {};
     return QStringLiteral("shown at %1,%2 %3x%4, stored at %5,%6 %7x%8")
@@ -106,14 +116,16 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
     EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); }))
         << "the anchor flag: " << wrong;
 
-    // M in the editor adds a flag; Insert Legend puts a legend beside the
-    // timeline. Each is one step.
+    // In the editor a double-click on the axis just under the anchor flag's
+    // date adds a flag there, which stacks over the anchor; Insert Legend
+    // puts a legend beside the timeline. Each is one step.
     double_click_timeline(view, line);
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
     const int before_adds = undo_steps();
-    view->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_M);
-    ASSERT_TRUE(wait_for([&] { return stored_flags(file, id).size() == 2; })) << "M adds a flag";
+    FlagItem* anchor_flag = line->flags().front();
+    const QPointF on_axis(line->content_to_local_x(anchor_flag->content_x()) + 10, line->axis_y() + 8);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(line->mapToScene(on_axis)));
+    ASSERT_TRUE(wait_for([&] { return stored_flags(file, id).size() == 2; })) << "the double-click adds a flag";
     EXPECT_TRUE(wait_for([&] { return undo_steps() == before_adds + 1; })) << "the flag's add is one step";
     QString added;
     for (const QVariantMap& row : stored_flags(file, id))
@@ -134,6 +146,9 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
             << "after the add: " << wrong;
     const std::optional<QVariantMap> added_row = file.object(added);
     ASSERT_TRUE(added_row.has_value());
+    auto* added_flag = dynamic_cast<FlagItem*>(find_object(view, added));
+    ASSERT_NE(added_flag, nullptr);
+    EXPECT_GT(added_flag->effective_slot(), 1) << "stacked over the anchor";
     EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom shows the flag and legend";
 
     // Undone and redone while the first slide shows: the case file follows.

@@ -187,13 +187,19 @@ void FlagTimelineItem::on_attached()
 
 QVariant FlagTimelineItem::itemChange(GraphicsItemChange change, const QVariant& value)
 {
-    if ((change == ItemChildAddedChange || change == ItemChildRemovedChange) && is_attached() && !m_flags_change_due &&
-        as_flag_item(value.value<QGraphicsItem*>())) {
+    // A child is told before it is whole (built with this parent) or after
+    // it is no longer a flag (deleted): the flags are counted once the turn
+    // is over.
+    if ((change == ItemChildAddedChange || change == ItemChildRemovedChange) && is_attached() && !m_flags_change_due) {
         m_flags_change_due = true;
         QTimer::singleShot(0, this, [this] {
             m_flags_change_due = false;
-            if (is_being_deleted())
+            QStringList ids;
+            for (const FlagItem* flag : flags())
+                ids.append(flag->object_id());
+            if (is_being_deleted() || ids == m_listed_flags)
                 return;
+            m_listed_flags = ids;
             relayout_flags();
             update();
             emit flags_changed();

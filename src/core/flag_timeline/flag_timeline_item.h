@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -245,7 +246,7 @@ signals:
 protected:
     void on_attached() override;
     // A flag built or taken away by the case document (an add's undo or
-    // redo) is laid out and listed at the end of the turn.
+    // redo, a slide's rebuild) is laid out and listed at the end of the turn.
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -297,6 +298,8 @@ private:
     Origin m_origin = Origin::New;
     bool m_reflowing = false;
     bool m_flags_change_due = false;
+    // The flags laid out and listed when children last came or went.
+    QStringList m_listed_flags;
     // The annotations whose moves are followed, by id.
     QHash<QString, QPointer<CanvasObjectItem>> m_hooked;
     bool m_has_viewport = false;
