@@ -197,3 +197,77 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
             << "redone on the slide: " << wrong;
     EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
 }
+
+// A flag moved a day later with the Right key in the editor of a timeline
+// on the second slide: the move is undone and redone while the first slide
+// shows, the case file following at each press, and the second slide shown
+// again has the flag on the date and at the place its row holds.
+TEST(Flag7Journey, AFlagMovedInTheEditorIsUndoneAndRedoneFromTheOtherSlideAndShownAsStored)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
+    StartedCase started(QStringLiteral("Ambry v. Lusk"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString first = current_slide();
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ASSERT_TRUE(wait_for([] { return context().projector_manager && context().projector_manager->is_showing(); }));
+    QApplication::setActiveWindow(w);
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(shown_slide(second));
+    const QString id = draw_timeline(w, view, file);
+    ASSERT_FALSE(id.isEmpty());
+    FlagTimelineItem* line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(wait_for([&] { return line->flags().size() == 1; }));
+    const QString anchor = line->flags().front()->object_id();
+    const auto stored_x = [&] {
+        const std::optional<QVariantMap> row = file.object(anchor);
+        return row ? section_of(*row, "flag").value("flag_content_x").toDouble() : -1.0;
+    };
+    const double was = stored_x();
+
+    double_click_timeline(view, line);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("focus") && line->edit_mode(); }));
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Tab);
+    ASSERT_TRUE(wait_for([&] { return line->selected_flag() && line->selected_flag()->object_id() == anchor; }));
+    const int steps = undo_steps();
+    key(w, Qt::Key_Right);
+    ASSERT_TRUE(wait_for([&] { return std::abs(stored_x() - (was + 1.0)) < 1e-6; })) << "a day later, stored";
+    EXPECT_EQ(undo_steps(), steps + 1) << "the move is one step";
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    std::string wrong;
+    EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); })) << wrong;
+    const std::optional<QVariantMap> moved = file.object(anchor);
+    ASSERT_TRUE(moved.has_value());
+
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] { return std::abs(stored_x() - was) < 1e-6; })) << "undone from the other slide";
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    line = timeline_on(view, id);
+    ASSERT_NE(line, nullptr);
+    auto* flag = dynamic_cast<FlagItem*>(find_object(view, anchor));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(wait_for([&] { return std::abs(flag->content_x() - was) < 1e-6; })) << "the flag is on its date again";
+    EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); })) << wrong;
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the undo";
+
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    press_undo(w, view, true);
+    EXPECT_TRUE(wait_for([&] { return std::abs(stored_x() - (was + 1.0)) < 1e-6; })) << "redone from the other slide";
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    flag = dynamic_cast<FlagItem*>(find_object(view, anchor));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(wait_for([&] { return std::abs(flag->content_x() - (was + 1.0)) < 1e-6; })) << "a day later again";
+    EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); })) << wrong;
+    EXPECT_NEAR(flag->pos().x(), moved->value("rel_x").toDouble(), 1.0) << "where the move put it";
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
+}

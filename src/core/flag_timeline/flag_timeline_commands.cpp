@@ -46,6 +46,17 @@ bool request_placed_add(CanvasObjectItem* item, const QString& text)
     return registry->request_added({item->object_id()}, edits, text);
 }
 
+// A change of the flag's `flag` section already made and stored, asked of
+// the case document as one step from `before` to `after`. False when the
+// scene is not edited or nobody takes requests.
+bool request_section_step(FlagItem* flag, const QVariantMap& before, const QVariantMap& after, const QString& text)
+{
+    if (!flag || flag->object_id().isEmpty() || !is_live(flag->scene()) || !undo_manager())
+        return false;
+    ObjectRegistry* registry = flag->registry();
+    return registry && registry->request_section({flag->object_id(), MetadataSection::Flag, before, after, text});
+}
+
 template <typename T>
 T* live_of(MatrixSlideObjects* matrix, const QString& id)
 {
@@ -105,6 +116,7 @@ FlagSnapshot capture_flag_state(const FlagItem& flag)
     s.pole_position = flag.pole_position();
     s.side = flag.side();
     s.is_anchor = flag.is_anchor();
+    s.section = flag.flag_section();
     return s;
 }
 
@@ -149,6 +161,8 @@ bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::opt
     FlagSnapshot after = capture_flag_state(*flag);
     if (after == *before)
         return false;
+    if (request_section_step(flag, before->section, after.section, QStringLiteral("Move flag")))
+        return true;
     push_flag_command(timeline, new MoveFlagCommand(timeline, *before, std::move(after)));
     return true;
 }

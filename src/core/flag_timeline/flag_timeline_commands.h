@@ -32,6 +32,8 @@ struct FlagSnapshot
     int pole_position = 1;
     FlagSide side = FlagSide::Above;
     bool is_anchor = false;
+    // The whole `flag` section as stored then.
+    QVariantMap section;
 
     friend bool operator==(const FlagSnapshot&, const FlagSnapshot&) = default;
 };
@@ -47,7 +49,9 @@ FlagItem* record_flag_add(FlagTimelineItem* timeline, FlagItem* flag);
 // Removes the flag as one step; false for none and for the anchor flag.
 bool record_flag_remove(FlagTimelineItem* timeline, FlagItem* flag);
 // The flag is already in its new place; false when nothing changed (the
-// caller then refreshes its views itself).
+// caller then refreshes its views itself). With a case document the step
+// holds the flag's section before and after, undone and redone through the
+// document; without one it holds the snapshots.
 bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::optional<FlagSnapshot>& before);
 // One step for a whole in-place edit; false for no flag or the same text.
 bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString& before, const QString& after);
