@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QTest>
 #include <QUndoStack>
@@ -201,7 +202,8 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
 // A flag moved a day later with the Right key in the editor of a timeline
 // on the second slide: the move is undone and redone while the first slide
 // shows, the case file following at each press, and the second slide shown
-// again has the flag on the date and at the place its row holds.
+// again has the flag on the date and at the place its row holds; so are
+// words typed into its header.
 TEST(Flag7Journey, AFlagMovedInTheEditorIsUndoneAndRedoneFromTheOtherSlideAndShownAsStored)
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
@@ -270,4 +272,41 @@ TEST(Flag7Journey, AFlagMovedInTheEditorIsUndoneAndRedoneFromTheOtherSlideAndSho
     EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); })) << wrong;
     EXPECT_NEAR(flag->pos().x(), moved->value("rel_x").toDouble(), 1.0) << "where the move put it";
     EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
+
+    // Words typed into its header in the editor, undone from the other
+    // slide: the case file and the flag give the old header back.
+    const auto stored_header = [&] {
+        const std::optional<QVariantMap> row = file.object(anchor);
+        return row ? section_of(*row, "flag").value("flag_skeleton").toMap().value("header_text").toString()
+                   : QString();
+    };
+    const QString header = stored_header();
+    EXPECT_EQ(flag->display_name(), header);
+    double_click_timeline(view, line);
+    ASSERT_TRUE(wait_for([&] { return line->edit_mode(); }));
+    const QPoint on_header = view->mapFromScene(flag->mapToScene(QPointF(40, 16)));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, on_header);
+    ASSERT_TRUE(wait_for([&] { return dynamic_cast<QGraphicsTextItem*>(view->scene()->focusItem()) != nullptr; }))
+        << "a text box over the header";
+    const int before_words = undo_steps();
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_NE(typing, nullptr);
+    QTest::keyClicks(typing, QStringLiteral("Ferry at dawn"));
+    key(w, Qt::Key_Return);
+    ASSERT_TRUE(wait_for([&] { return stored_header() == QLatin1String("Ferry at dawn"); }));
+    EXPECT_EQ(undo_steps(), before_words + 1) << "the words are one step";
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] { return stored_header() == header; })) << "the words undone from the other slide";
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    flag = dynamic_cast<FlagItem*>(find_object(view, anchor));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(wait_for([&] { return flag->display_name() == header; })) << "the flag shows its old header";
+    EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, anchor)).empty(); })) << wrong;
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the words' undo";
 }

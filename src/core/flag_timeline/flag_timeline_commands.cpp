@@ -171,6 +171,19 @@ bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString
 {
     if (!flag || before == after)
         return false;
+    // Typed in place: the words are stored once, then the step of the
+    // section before and after is asked of the case document.
+    const QVariantMap was = flag->flag_section();
+    if (flag->set_part_text(part, after)) {
+        if (FlagTimelineItem* timeline = timeline_of(flag)) {
+            timeline->relayout_flags();
+            emit timeline->flags_changed();
+        }
+        if (request_section_step(flag, was, flag->flag_section(), QStringLiteral("Edit flag text")))
+            return true;
+    }
+    // Without a document the step holds the words; its first run finds them
+    // in place.
     auto* command = new SetFlagPartTextCommand(flag, part, before, after);
     FlagTimelineItem* timeline = timeline_of(flag);
     if (!flag->parentItem() || !timeline) {
