@@ -18,10 +18,13 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
+#include "ui/panels/flag_timeline/flag_timeline_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsTextItem>
+#include <QListWidget>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QTest>
 #include <QUndoStack>
@@ -197,6 +200,55 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
         EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
             << "redone on the slide: " << wrong;
     EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
+
+    // Taken off with the editor's Remove, the flag is one step; undone from
+    // the other slide it is stored and shown where it stood.
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(wait_for([&] {
+        if (line->edit_mode())
+            return true;
+        double_click_timeline(view, line);
+        return wait_for([&] { return line->edit_mode(); }, 700);
+    })) << "the editor opens again";
+    FlagTimelinePanel* panel = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (FlagTimelinePanel* p : w->findChildren<FlagTimelinePanel*>())
+            if (p->timeline() == line && p->isVisible())
+                panel = p;
+        return panel != nullptr;
+    })) << "the editor's flag panel";
+    int row = -1;
+    ASSERT_TRUE(wait_for([&] {
+        for (int i = 0; i < panel->flag_list()->count(); ++i) {
+            panel->flag_list()->setCurrentRow(i);
+            if (panel->current_flag() && panel->current_flag()->object_id() == added)
+                row = i;
+        }
+        return row >= 0;
+    })) << "the added flag is listed";
+    QListWidget* list = panel->flag_list();
+    list->scrollToItem(list->item(row));
+    click_at(list->viewport(), list->visualItemRect(list->item(row)).center());
+    ASSERT_TRUE(wait_for([&] { return panel->current_flag() && panel->current_flag()->object_id() == added; }));
+    const int before_remove = undo_steps();
+    ASSERT_TRUE(wait_for([&] { return panel->remove_flag_button()->isEnabled(); }));
+    click(panel->remove_flag_button());
+    EXPECT_TRUE(wait_for([&] { return !file.object(added) && line->flags().size() == 1; })) << "removed";
+    EXPECT_EQ(undo_steps(), before_remove + 1) << "the removal is one step";
+    view->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    ASSERT_TRUE(click_tile(w, first));
+    ASSERT_TRUE(shown_slide(first));
+    press_undo(w, view, false);
+    EXPECT_TRUE(wait_for([&] { return file.object(added).has_value(); })) << "the removal undone from the other slide";
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    EXPECT_TRUE(wait_for([&] { return line->flags().size() == 2; })) << "the flag is back on its timeline";
+    for (const QString& flag : {anchor, added})
+        EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
+            << "the removal undone: " << wrong;
+    EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the removal's undo";
 }
 
 // A flag moved a day later with the Right key in the editor of a timeline

@@ -150,6 +150,11 @@ bool record_flag_remove(FlagTimelineItem* timeline, FlagItem* flag)
 {
     if (!timeline || !flag || flag->is_anchor())
         return false;
+    // The flag's record is the step's: undone, the document writes it and
+    // builds the flag on its timeline again.
+    if (ObjectRegistry* registry = flag->registry(); registry && is_live(flag->scene()) && undo_manager() &&
+        !flag->object_id().isEmpty() && registry->request_removed({flag->object_id()}, QStringLiteral("Remove flag")))
+        return true;
     push_flag_command(timeline, new RemoveFlagCommand(timeline, flag));
     return true;
 }
