@@ -145,6 +145,16 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
     view->setFocus(Qt::MouseFocusReason);
     key(w, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return mode() == QLatin1String("select") && !line->edit_mode(); }));
+    // The legend stands beside the timeline, where its row says.
+    const auto legend_beside = [&] {
+        const std::optional<QVariantMap> row = file.object(legend);
+        CanvasObjectItem* item = find_object(view, legend);
+        const QRectF frame = line->mapRectToParent(line->frame());
+        return row && item && near(item->pos().x(), row->value("rel_x").toDouble()) &&
+            near(item->pos().y(), row->value("rel_y").toDouble()) && item->pos().x() >= frame.right() &&
+            near(item->pos().y(), frame.top());
+    };
+    EXPECT_TRUE(wait_for(legend_beside)) << "the legend beside its timeline";
     for (const QString& flag : {anchor, added})
         EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
             << "after the add: " << wrong;
@@ -182,6 +192,7 @@ TEST(Flag7Journey, AFlagAndALegendAddedToATimelineAreUndoneAndRedoneFromEitherSl
     for (const QString& flag : {anchor, added})
         EXPECT_TRUE(wait_for([&] { return (wrong = flag_against_row(file, view, flag)).empty(); }))
             << "redone: " << wrong;
+    EXPECT_TRUE(wait_for(legend_beside)) << "the legend redone beside its timeline";
     EXPECT_TRUE(wait_for([&] { return court_difference(view) < 2.0; })) << "the courtroom after the redo";
 
     // Undone on their own slide: off the canvas, out of the case file and
