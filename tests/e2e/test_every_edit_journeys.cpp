@@ -1317,14 +1317,12 @@ TEST(EveryEditJourney, MediaTimelinesAndMapsAgreeThroughEveryEditUndoAndRedo)
              const QRect r = view_rect_of(view, item);
              return QPoint(r.center().x(), r.top() + 8);
          },
-         with(GEOMETRY, {Edit::Paste, Edit::Remove}),
+         // A timeline's name is shown read-only (it is its kind and
+         // number): the Name box offers no rename.
+         {Edit::Move, Edit::Resize, Edit::Restack, Edit::Hide, Edit::Show, Edit::Paste, Edit::Remove},
          std::nullopt,
          {},
-         true,
-         {{Edit::Add, "the timeline's first flag is stored with no width or height"},
-          {Edit::Move, "undoing the timeline's move stores its flag elsewhere than before"},
-          {Edit::Resize, "a drag of the timeline's corner handle pushes no undo step"},
-          {Edit::Rename, "a name typed into Selection Properties for a timeline pushes no undo step"}}},
+         true},
         {"map",
          {},
          [&] {

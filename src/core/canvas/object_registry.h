@@ -137,10 +137,22 @@ public:
     }
     void set_added_handler(AddedHandler handler) { m_added = std::move(handler); }
 
+    // Objects taken off their slide, asked of the case document as one undo
+    // step named `text` of their records (undone, they are written and built
+    // again wherever their slide is). False when nobody takes requests or
+    // the document refused; the caller then keeps its own step.
+    using RemovedHandler = std::function<bool(const QStringList&, const QString&)>;
+    bool request_removed(const QStringList& object_ids, const QString& text)
+    {
+        return m_removed && m_removed(object_ids, text);
+    }
+    void set_removed_handler(RemovedHandler handler) { m_removed = std::move(handler); }
+
 private:
     SectionRequestHandler m_section_requests;
     EditRequestHandler m_edit_requests;
     UnfinishedMarkHandler m_unfinished_marks;
     PlacementDataHandler m_placement_data;
     AddedHandler m_added;
+    RemovedHandler m_removed;
 };

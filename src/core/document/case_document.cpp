@@ -265,6 +265,7 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
         m_c.registry->set_unfinished_mark_handler({});
         m_c.registry->set_placement_data_handler({});
         m_c.registry->set_added_handler({});
+        m_c.registry->set_removed_handler({});
 
         m_c.registry->set_document_requests({});
     }
@@ -292,6 +293,10 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
             [self](const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text) {
                 return self && self->adopt_added(object_ids, edits, text);
             });
+
+        registry->set_removed_handler([self](const QStringList& object_ids, const QString& text) {
+            return self && self->remove_objects(object_ids, text);
+        });
 
         serve_commands(registry);
     }

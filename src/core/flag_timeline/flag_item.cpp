@@ -2,14 +2,18 @@
 #include "core/runtime/app_context.h"
 
 #include "core/flag_timeline/flag_move_cursor.h"
+#include "core/flag_timeline/flag_timeline_item.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
 
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // Placement, size and storage of a flag.
 
@@ -249,8 +253,39 @@ QSizeF FlagItem::skeleton_size() const
 
 void FlagItem::set_box(const QSizeF& size)
 {
-    // The box is the skeleton's, never the stored transform's: not written.
+    // The box is the skeleton's: a stored size is never read back into
+    // it, but the row keeps it as shown.
+    const QSizeF was = m_rect.size();
     CanvasObjectItem::apply_rect_change(QRectF(QPointF(0, 0), size), this);
+    if (was != size)
+        schedule_store_place();
+}
+
+void FlagItem::schedule_store_place()
+{
+    if (!is_attached() || m_is_loading_registry || m_place_unstored)
+        return;
+    m_place_unstored = true;
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(m_place_unstored, false))
+            store_place();
+    });
+}
+
+QVariant FlagItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemPositionHasChanged && !is_being_deleted())
+        schedule_store_place();
+    return FlagTimeLineObjectItem::itemChange(change, value);
+}
+
+bool FlagItem::store_place()
+{
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(this);
+    if (!registry || !is_attached() || object_id().isEmpty() || is_being_deleted())
+        return false;
+    const std::optional<ObjectEdit> edit = Matrix::edit_of(*this);
+    return edit && registry->request_places({*edit});
 }
 
 void FlagItem::set_span_width(double width, std::optional<double> height)
@@ -303,6 +338,54 @@ void FlagItem::apply_rect_change(const QRectF& rect, QObject* originator)
 
 // ---- storage -------------------------------------------------------------------
 
+void FlagItem::sync_from_matrix(const QVariantMap& metadata)
+{
+    FlagTimeLineObjectItem::sync_from_matrix(metadata);
+    if (!is_drawing_record())
+        return;
+    const bool taken = take_section(metadata_sections::read(metadata, MetadataSection::Flag));
+    // On a timeline the place is the layout's, whatever a record says.
+    if (FlagTimelineItem* line = owning_timeline()) {
+        line->relayout_flags();
+        if (taken)
+            emit line->flags_changed();
+    }
+    update();
+}
+
+bool FlagItem::take_section(const QVariantMap& record)
+{
+    if (!record.contains(KEY_SKELETON))
+        return false;
+    const FlagSkeleton skeleton = FlagSkeleton::from_dict(record.value(KEY_SKELETON).toMap());
+    const double content_x = finite_or_none(record.value(KEY_CONTENT_X)).value_or(m_content_x);
+    const std::optional<double> end = finite_or_none(record.value(KEY_END_CONTENT_X));
+    const bool anchor = record.contains(KEY_ANCHOR) ? record.value(KEY_ANCHOR).toBool() : m_anchor;
+    const int pole = record.contains(KEY_POLE) ? clamp_slot(record.value(KEY_POLE).toInt()) : 1;
+    const FlagSide side = flag_side_from_string(record.value(KEY_SIDE).toString());
+    std::optional<QString> origin;
+    if (const QVariant stored = record.value(KEY_ORIGIN); stored.typeId() == QMetaType::QString)
+        origin = stored.toString();
+    if (skeleton == m_skeleton && content_x == m_content_x && end == m_end_content_x && anchor == m_anchor &&
+        pole == m_pole_position && side == m_side && origin == m_origin_timeline_id)
+        return false;
+    prepareGeometryChange();
+    m_skeleton = skeleton;
+    m_content_x = content_x;
+    m_end_content_x = end;
+    m_anchor = anchor;
+    m_pole_position = pole;
+    m_effective_slot.reset();
+    m_side = side;
+    m_origin_timeline_id = origin;
+    setFlag(ItemStacksBehindParent, style() == FlagStyle::Band);
+    mirror_properties();
+    if (!is_ranged())
+        set_box(skeleton_size());
+    update_pen();
+    return true;
+}
+
 QVariantMap FlagItem::flag_section() const
 {
     return {
@@ -327,8 +410,7 @@ void FlagItem::mirror_properties()
 void FlagItem::persist_skeleton()
 {
     mirror_properties();
-    if (is_attached() && registry() && !object_id().isEmpty())
-        registry()->update_metadata(object_id(), MetadataSection::Flag, flag_section(), this);
+    store_own_section(MetadataSection::Flag, flag_section());
     reseed_colour_channels();
 }
 

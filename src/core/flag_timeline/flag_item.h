@@ -129,6 +129,10 @@ public:
     // Writes the section (and mirrors it in the container's properties).
     void persist_skeleton();
     void persist_state() override;
+    // Where the timeline's layout put the flag and the size of its box, as
+    // its row keeps them: asked of the case document as one write that is
+    // no undo step. False without a row or a document taking requests.
+    bool store_place();
     std::optional<ClipboardKind> clipboard_kind() const override { return ClipboardKind{ELEMENT_NAME, flag_section()}; }
 
     // ---- parts, texts and colours -----------------------------------------
@@ -222,6 +226,9 @@ public:
     void paint_item(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
     void apply_rect_change(const QRectF& rect, QObject* originator = nullptr) override;
+    // A record drawn from the case document (a step's undo or redo) also
+    // gives the flag its `flag` section, and its timeline lays it out.
+    void sync_from_matrix(const QVariantMap& metadata) override;
 
 signals:
     // The selected part changed.
@@ -229,12 +236,19 @@ signals:
 
 protected:
     void on_attached() override;
+    // Where the layout moves the flag is stored at the end of the turn.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     // A double-click on a flag of a timeline types into the part under the
     // pointer (the date row and anything else that takes no words: the header).
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     void set_box(const QSizeF& size);
+    // store_place() once the turn is over; one call per turn stores.
+    void schedule_store_place();
+    // Takes a stored `flag` section; false when it holds none or the flag
+    // is that already.
+    bool take_section(const QVariantMap& record);
     void mirror_properties();
     // The channels the colour picker reads, from the skeleton.
     void reseed_colour_channels();
@@ -258,6 +272,9 @@ private:
     std::optional<FlagPartId> m_editing_part;
     bool m_is_new = true;
     bool m_write_on_attach = false;
+    // A new box or place waits for the end of the turn to be stored: a
+    // layout sets them several times.
+    bool m_place_unstored = false;
 };
 
 FlagItem* as_flag_item(QGraphicsItem* item);

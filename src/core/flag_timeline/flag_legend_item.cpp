@@ -145,8 +145,7 @@ void FlagLegendItem::persist_legend()
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = section.cbegin(); it != section.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    if (is_attached() && registry() && !object_id().isEmpty())
-        registry()->update_metadata(object_id(), MetadataSection::FlagLegend, section, this);
+    store_own_section(MetadataSection::FlagLegend, section);
 }
 
 void FlagLegendItem::persist_state()

@@ -1,11 +1,13 @@
 #include "core/flag_timeline/flag_timeline_commands.h"
 
 #include "core/flag_timeline/flag_item.h"
+#include "core/flag_timeline/flag_legend_item.h"
 #include "core/flag_timeline/flag_timeline_item.h"
+#include "core/flag_timeline/flag_type_drag.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
 #include "core/selection/selection_manager.h"
-#include "core/undo/add_item_command.h"
 #include "core/undo/undo_manager.h"
 
 #include <QGraphicsScene>
@@ -27,17 +29,32 @@ bool is_live(const QGraphicsScene* scene)
 
 UndoManager* undo_manager() { return context().undo_manager.data(); }
 
-// An object already on the canvas, added as one step that undo takes off.
-QUndoCommand* record_placed_add(QGraphicsObject* item, const QString& text)
+// Objects already on the canvas and stored, asked of the case document as
+// one add step of their records (undone, their rows and items leave
+// wherever their slide is; redone, they are written and built again).
+// False when the scene is not edited or the document refused.
+bool request_placed_add(CanvasObjectItem* item, const QString& text)
 {
-    if (!item || !is_live(item->scene()))
-        return nullptr;
-    UndoManager* undo = undo_manager();
-    if (!undo)
-        return nullptr;
-    auto* command = new AddItemCommand({item}, item->scene(), context().selection_manager.data(), text);
-    undo->push(command);
-    return command;
+    if (!item || item->object_id().isEmpty() || !is_live(item->scene()) || !undo_manager())
+        return false;
+    ObjectRegistry* registry = item->registry();
+    if (!registry)
+        return false;
+    QList<ObjectEdit> edits;
+    if (std::optional<ObjectEdit> edit = Matrix::edit_of(*item))
+        edits.append(std::move(*edit));
+    return registry->request_added({item->object_id()}, edits, text);
+}
+
+// A change of the flag's `flag` section already made and stored, asked of
+// the case document as one step from `before` to `after`. False when the
+// scene is not edited or nobody takes requests.
+bool request_section_step(FlagItem* flag, const QVariantMap& before, const QVariantMap& after, const QString& text)
+{
+    if (!flag || flag->object_id().isEmpty() || !is_live(flag->scene()) || !undo_manager())
+        return false;
+    ObjectRegistry* registry = flag->registry();
+    return registry && registry->request_section({flag->object_id(), MetadataSection::Flag, before, after, text});
 }
 
 template <typename T>
@@ -99,6 +116,7 @@ FlagSnapshot capture_flag_state(const FlagItem& flag)
     s.pole_position = flag.pole_position();
     s.side = flag.side();
     s.is_anchor = flag.is_anchor();
+    s.section = flag.flag_section();
     return s;
 }
 
@@ -119,8 +137,12 @@ QUndoCommand* push_flag_command(FlagTimelineItem* timeline, QUndoCommand* comman
 
 FlagItem* record_flag_add(FlagTimelineItem* timeline, FlagItem* flag)
 {
-    if (flag && timeline)
-        push_flag_command(timeline, new AddFlagCommand(timeline, flag));
+    if (!flag || !timeline)
+        return flag;
+    // Its record, with where the layout put it, is the step's.
+    if (flag->store_place() && request_placed_add(flag, QStringLiteral("Add flag")))
+        return flag;
+    push_flag_command(timeline, new AddFlagCommand(timeline, flag));
     return flag;
 }
 
@@ -128,6 +150,11 @@ bool record_flag_remove(FlagTimelineItem* timeline, FlagItem* flag)
 {
     if (!timeline || !flag || flag->is_anchor())
         return false;
+    // The flag's record is the step's: undone, the document writes it and
+    // builds the flag on its timeline again.
+    if (ObjectRegistry* registry = flag->registry(); registry && is_live(flag->scene()) && undo_manager() &&
+        !flag->object_id().isEmpty() && registry->request_removed({flag->object_id()}, QStringLiteral("Remove flag")))
+        return true;
     push_flag_command(timeline, new RemoveFlagCommand(timeline, flag));
     return true;
 }
@@ -139,6 +166,8 @@ bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::opt
     FlagSnapshot after = capture_flag_state(*flag);
     if (after == *before)
         return false;
+    if (request_section_step(flag, before->section, after.section, QStringLiteral("Move flag")))
+        return true;
     push_flag_command(timeline, new MoveFlagCommand(timeline, *before, std::move(after)));
     return true;
 }
@@ -147,6 +176,19 @@ bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString
 {
     if (!flag || before == after)
         return false;
+    // Typed in place: the words are stored once, then the step of the
+    // section before and after is asked of the case document.
+    const QVariantMap was = flag->flag_section();
+    if (flag->set_part_text(part, after)) {
+        if (FlagTimelineItem* timeline = timeline_of(flag)) {
+            timeline->relayout_flags();
+            emit timeline->flags_changed();
+        }
+        if (request_section_step(flag, was, flag->flag_section(), QStringLiteral("Edit flag text")))
+            return true;
+    }
+    // Without a document the step holds the words; its first run finds them
+    // in place.
     auto* command = new SetFlagPartTextCommand(flag, part, before, after);
     FlagTimelineItem* timeline = timeline_of(flag);
     if (!flag->parentItem() || !timeline) {
@@ -158,12 +200,15 @@ bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString
     return true;
 }
 
-QUndoCommand* record_legend_add(QGraphicsObject* legend)
-{
-    return record_placed_add(legend, QStringLiteral("Add Legend"));
-}
+bool record_legend_add(FlagLegendItem* legend) { return request_placed_add(legend, QStringLiteral("Add Legend")); }
 
-QUndoCommand* record_standalone_flag_add(FlagItem* flag) { return record_placed_add(flag, QStringLiteral("Add flag")); }
+bool record_standalone_flag_add(FlagItem* flag)
+{
+    if (!request_placed_add(flag, QStringLiteral("Add flag")))
+        return false;
+    flag_type_drag::select_placed_flag(flag);
+    return true;
+}
 
 FlagItem* rebuild_flag(FlagTimelineItem* timeline, const FlagSnapshot& snapshot)
 {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class FlagItem;
+class FlagLegendItem;
 class FlagTimelineItem;
 class MatrixSlideObjects;
 class QGraphicsObject;
@@ -31,6 +32,8 @@ struct FlagSnapshot
     int pole_position = 1;
     FlagSide side = FlagSide::Above;
     bool is_anchor = false;
+    // The whole `flag` section as stored then.
+    QVariantMap section;
 
     friend bool operator==(const FlagSnapshot&, const FlagSnapshot&) = default;
 };
@@ -39,19 +42,26 @@ namespace flag_undo {
 
 FlagSnapshot capture_flag_state(const FlagItem& flag);
 
-// The flag is already made and placed; returns it.
+// The flag is already made and placed; returns it. With a case document
+// the step holds the flag's record (undone and redone through the
+// document); without one the step holds its snapshot.
 FlagItem* record_flag_add(FlagTimelineItem* timeline, FlagItem* flag);
 // Removes the flag as one step; false for none and for the anchor flag.
 bool record_flag_remove(FlagTimelineItem* timeline, FlagItem* flag);
 // The flag is already in its new place; false when nothing changed (the
-// caller then refreshes its views itself).
+// caller then refreshes its views itself). With a case document the step
+// holds the flag's section before and after, undone and redone through the
+// document; without one it holds the snapshots.
 bool record_flag_move(FlagTimelineItem* timeline, FlagItem* flag, const std::optional<FlagSnapshot>& before);
 // One step for a whole in-place edit; false for no flag or the same text.
 bool record_flag_part_text(FlagItem* flag, const FlagPartId& part, const QString& before, const QString& after);
-// The legend is already made and placed; the pushed command, or null.
-QUndoCommand* record_legend_add(QGraphicsObject* legend);
-// A reference copy already placed on the canvas; the pushed command, or null.
-QUndoCommand* record_standalone_flag_add(FlagItem* flag);
+// The legend is already made, placed and stored; its add is asked of the
+// case document as one step of its record. False when no step was made (a
+// scene not edited, no document).
+bool record_legend_add(FlagLegendItem* legend);
+// A reference copy already placed on the canvas, stored and selected, as
+// one add step of its record; false when no step was made.
+bool record_standalone_flag_add(FlagItem* flag);
 
 // Pushed when the timeline's scene is shown in an editable view and there
 // is an undo manager; otherwise run once without history. Takes ownership.

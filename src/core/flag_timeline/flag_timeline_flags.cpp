@@ -5,6 +5,7 @@
 #include "core/engines/flag_timeline/flag_groups.h"
 #include "core/engines/flag_timeline/flag_layout.h"
 #include "core/engines/flag_timeline/flag_swimlane_layout.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
 
@@ -230,6 +231,19 @@ void FlagTimelineItem::relayout_flags()
         }
     }
     layout_annotations();
+}
+
+void FlagTimelineItem::store_flag_places()
+{
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(this);
+    if (!registry)
+        return;
+    QList<ObjectEdit> edits;
+    for (const FlagItem* flag : flags())
+        if (const std::optional<ObjectEdit> edit = Matrix::edit_of(*flag))
+            edits.append(*edit);
+    if (!edits.isEmpty())
+        registry->request_places(edits);
 }
 
 void FlagTimelineItem::layout_swimlanes(const QList<FlagItem*>& shown)

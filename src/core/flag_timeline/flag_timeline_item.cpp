@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -184,6 +185,29 @@ void FlagTimelineItem::on_attached()
     persist_state();
 }
 
+QVariant FlagTimelineItem::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    // A child is told before it is whole (built with this parent) or after
+    // it is no longer a flag (deleted): the flags are counted once the turn
+    // is over.
+    if ((change == ItemChildAddedChange || change == ItemChildRemovedChange) && is_attached() && !m_flags_change_due) {
+        m_flags_change_due = true;
+        QTimer::singleShot(0, this, [this] {
+            m_flags_change_due = false;
+            QStringList ids;
+            for (const FlagItem* flag : flags())
+                ids.append(flag->object_id());
+            if (is_being_deleted() || ids == m_listed_flags)
+                return;
+            m_listed_flags = ids;
+            relayout_flags();
+            update();
+            emit flags_changed();
+        });
+    }
+    return FlagTimeLineObjectItem::itemChange(change, value);
+}
+
 FlagGroupSet& FlagTimelineItem::flag_groups() const
 {
     if (FlagGroupService* groups = m_group_service)
@@ -214,16 +238,18 @@ std::optional<CanvasObjectItem::ClipboardKind> FlagTimelineItem::clipboard_kind(
     return ClipboardKind{QString::fromLatin1(ELEMENT_NAME), properties};
 }
 
+std::map<MetadataSection, QVariantMap> FlagTimelineItem::outline_sections() const
+{
+    return {{MetadataSection::FlagTimeline, section_record()}};
+}
+
 void FlagTimelineItem::persist_state()
 {
     const QVariantMap record = section_record();
     if (CanvasObjectContainer* c = container_as_is())
         for (auto it = record.cbegin(); it != record.cend(); ++it)
             c->properties.insert(it.key(), it.value());
-    MatrixSlideObjects* m = MatrixSlideObjects::of(this);
-    if (!m || !is_attached() || object_id().isEmpty())
-        return;
-    m->update_metadata(object_id(), MetadataSection::FlagTimeline, record, this);
+    store_own_section(MetadataSection::FlagTimeline, record);
 }
 
 void FlagTimelineItem::set_background_color(const QString& color)

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -174,6 +175,9 @@ public:
     // Places every shown flag again (stacking or swimlanes) and the dropped
     // annotations on their dates.
     void relayout_flags();
+    // Each flag's place and box as laid out, asked of the case document as
+    // one write that is no undo step.
+    void store_flag_places();
 
     // ---- dates (flag_timeline_editing.cpp) -----------------------------------
     QDate flag_date(const FlagItem& flag) const;
@@ -224,6 +228,8 @@ public:
     // The section and the case-wide group set, which a paste merges into the
     // case it lands in.
     std::optional<ClipboardKind> clipboard_kind() const override;
+    // The timeline's state section goes with every edit of its place.
+    std::map<MetadataSection, QVariantMap> outline_sections() const override;
     // The frame united with the shown flags whose date is in view.
     QRectF content_bounds() const;
     QRectF boundingRect() const override;
@@ -239,6 +245,9 @@ signals:
 
 protected:
     void on_attached() override;
+    // A flag built or taken away by the case document (an add's undo or
+    // redo, a slide's rebuild) is laid out and listed at the end of the turn.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void wheelEvent(QGraphicsSceneWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // Tab and Shift+Tab cycle the flags before the scene's focus chain sees them.
@@ -288,6 +297,9 @@ private:
     bool m_snapping = true;
     Origin m_origin = Origin::New;
     bool m_reflowing = false;
+    bool m_flags_change_due = false;
+    // The flags laid out and listed when children last came or went.
+    QStringList m_listed_flags;
     // The annotations whose moves are followed, by id.
     QHash<QString, QPointer<CanvasObjectItem>> m_hooked;
     bool m_has_viewport = false;

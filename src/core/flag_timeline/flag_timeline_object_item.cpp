@@ -30,6 +30,17 @@ FlagTimeLineObjectItem::FlagTimeLineObjectItem(CanvasItemOptions options, QGraph
     setProperty("is_flag_timeline_object", true);
 }
 
+bool FlagTimeLineObjectItem::store_own_section(MetadataSection section, const QVariantMap& values)
+{
+    MatrixSlideObjects* registry = MatrixSlideObjects::of(this);
+    if (!registry || !is_attached() || object_id().isEmpty())
+        return false;
+    ObjectEdit edit;
+    edit.object_id = object_id();
+    edit.section_entries[section] = values;
+    return registry->request_places({edit});
+}
+
 void FlagTimeLineObjectItem::set_render_mode(FlagRenderMode mode)
 {
     m_render_mode = mode;

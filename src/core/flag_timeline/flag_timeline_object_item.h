@@ -45,6 +45,12 @@ public:
     void paint_hover_feedback(QPainter* painter, const QRectF& rect) const;
 
 protected:
+    // The object's own state section as it now stands, asked of the case
+    // document as one write that is no undo step (the step, when there is
+    // one, is the gesture's or the command's); announced as changed. False
+    // without a row or without a document taking requests.
+    bool store_own_section(MetadataSection section, const QVariantMap& values);
+
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent* event) override;
 

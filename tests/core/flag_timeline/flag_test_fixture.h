@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvas_item_fixture.h"
+#include "flag_case_fixture.h"
 
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_object_types.h"
@@ -13,19 +14,19 @@
 
 // Flags and timelines over a real case file, with the case's group set
 // following it as the program's does.
-class FlagFixture : public CanvasItemFixture
+class FlagFixture : public FlagCaseFixture
 {
 protected:
     void SetUp() override
     {
-        CanvasItemFixture::SetUp();
+        FlagCaseFixture::SetUp();
         context().database_manager = db;
         group_service = std::make_unique<FlagGroupService>(db);
         register_flag_object_types(hydrator);
     }
     void TearDown() override
     {
-        CanvasItemFixture::TearDown();
+        FlagCaseFixture::TearDown();
         group_service.reset();
         context().database_manager = nullptr;
     }

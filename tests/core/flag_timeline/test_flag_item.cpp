@@ -116,7 +116,7 @@ TEST_F(FlagItems, FreeOffsetKeepsThePoleOnTheBox)
 
     f->clear_free_offset();
     EXPECT_FALSE(f->free_offset());
-    QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
+    QSignalSpy writes(&document, &CaseDocument::object_changed);
     f->clear_free_offset();
     EXPECT_EQ(writes.count(), 0) << "nothing to clear writes nothing";
 }
@@ -151,7 +151,7 @@ TEST_F(FlagItems, SizesSurviveAReopen)
     const QString grown_id = grown->object_id(), sized_id = sized->object_id(), band_id = band->object_id();
 
     reopen();
-    QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
+    QSignalSpy writes(&document, &CaseDocument::object_changed);
     FlagItem* grown_back = rebuilt(grown_id);
     FlagItem* sized_back = rebuilt(sized_id);
     FlagItem* band_back = rebuilt(band_id);
@@ -293,7 +293,7 @@ TEST_F(FlagItems, PartTextsReportWhetherAnythingChanged)
           Case{"the header", FlagPartId::header(), "Arrival", true}, Case{"a row", FlagPartId::body(0), "first", true},
           Case{"the footer", FlagPartId::footer(), "Exhibit 3", true}}) {
         SCOPED_TRACE(c.name);
-        QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
+        QSignalSpy writes(&document, &CaseDocument::object_changed);
         EXPECT_EQ(f->set_part_text(c.part, QLatin1String(c.text)), c.changed);
         EXPECT_EQ(writes.count(), c.changed ? 1 : 0);
     }
@@ -309,7 +309,7 @@ TEST_F(FlagItems, PartTextsReportWhetherAnythingChanged)
 TEST_F(FlagItems, PartColoursOnlyForTheHeaderAndRows)
 {
     FlagItem* f = flag();
-    QSignalSpy writes(matrix.get(), &MatrixSlideObjects::metadata_changed);
+    QSignalSpy writes(&document, &CaseDocument::object_changed);
     f->set_part_color(FlagPartId::footer(), QStringLiteral("#FF0000"));
     f->set_part_color(FlagPartId::body(3), QStringLiteral("#FF0000"));
     EXPECT_EQ(writes.count(), 0);

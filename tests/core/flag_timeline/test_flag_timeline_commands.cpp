@@ -1,4 +1,5 @@
 #include "canvas_item_fixture.h"
+#include "flag_case_fixture.h"
 
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_timeline_commands.h"
@@ -17,12 +18,12 @@ using namespace flag_undo;
 
 namespace {
 
-class FlagUndoTest : public CanvasItemFixture
+class FlagUndoTest : public FlagCaseFixture
 {
 protected:
     void SetUp() override
     {
-        CanvasItemFixture::SetUp();
+        FlagCaseFixture::SetUp();
         context().database_manager = db;
         group_service = std::make_unique<FlagGroupService>(db);
         undo = &history;
@@ -40,7 +41,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         view.reset();
         context().undo_manager = nullptr;
-        CanvasItemFixture::TearDown();
+        FlagCaseFixture::TearDown();
         group_service.reset();
         context().database_manager = nullptr;
     }

@@ -1,4 +1,5 @@
 #include "canvas_item_fixture.h"
+#include "flag_case_fixture.h"
 
 #include "core/flag_timeline/flag_timeline_item.h"
 #include "core/services/flag_groups/flag_group_service.h"
@@ -15,18 +16,18 @@ namespace {
 
 const QString SECTION = QString::fromLatin1(FlagTimelineItem::SECTION);
 
-class FlagTimelineTest : public CanvasItemFixture
+class FlagTimelineTest : public FlagCaseFixture
 {
 protected:
     void SetUp() override
     {
-        CanvasItemFixture::SetUp();
+        FlagCaseFixture::SetUp();
         context().database_manager = db;
         group_service = std::make_unique<FlagGroupService>(db);
     }
     void TearDown() override
     {
-        CanvasItemFixture::TearDown();
+        FlagCaseFixture::TearDown();
         group_service.reset();
         context().database_manager = nullptr;
     }

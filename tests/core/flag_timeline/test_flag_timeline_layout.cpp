@@ -1,4 +1,5 @@
 #include "canvas_item_fixture.h"
+#include "flag_case_fixture.h"
 
 #include "core/flag_timeline/flag_item.h"
 #include "core/flag_timeline/flag_timeline_item.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-class FlagLayoutTest : public CanvasItemFixture
+class FlagLayoutTest : public FlagCaseFixture
 {
 protected:
     void SetUp() override
     {
-        CanvasItemFixture::SetUp();
+        FlagCaseFixture::SetUp();
         context().database_manager = db;
         group_service = std::make_unique<FlagGroupService>(db);
         t = make_canvas_item<FlagTimelineItem>(*group_service,
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        CanvasItemFixture::TearDown();
+        FlagCaseFixture::TearDown();
         group_service.reset();
         context().database_manager = nullptr;
     }

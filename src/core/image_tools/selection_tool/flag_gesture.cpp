@@ -16,6 +16,10 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
     m_kind.reset();
     if (auto* timeline = dynamic_cast<FlagTimelineItem*>(hit)) {
         const QPointF local = timeline->mapFromScene(scene_point);
+        // A handle of the selected timeline lies over the strip's ends: it
+        // resizes the frame.
+        if (timeline->handles_visible() && timeline->get_handle_at(local))
+            return false;
         // The track pans like the thumb: a press there does not jump.
         if (!timeline->panner_hit_zone(local))
             return false;
@@ -51,7 +55,6 @@ bool FlagGesture::begin(CanvasObjectItem* hit, const QPointF& scene_point, Qt::K
         select_flag();
         m_timeline = nullptr;
         m_flag = flag;
-        m_registry = registry;
         m_edge = *edge;
         m_kind = Kind::Resize;
         return true;
@@ -192,8 +195,8 @@ void FlagGesture::end()
     // A copy alone on the slide moved to keep its foot: its place is stored
     // once, at the release (its size already is).
     if (kind == Kind::Resize && !timeline) {
-        if (MatrixSlideObjects* registry = std::exchange(m_registry, nullptr); registry && flag)
-            registry->save_item_position(flag->object_id(), flag);
+        if (flag)
+            flag->store_place();
         return;
     }
     if (!kind || *kind == Kind::Pan || !timeline)

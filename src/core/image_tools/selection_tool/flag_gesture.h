@@ -38,7 +38,6 @@ private:
     std::optional<Kind> m_kind;
     QPointer<FlagTimelineItem> m_timeline;
     QPointer<FlagItem> m_flag;
-    QPointer<MatrixSlideObjects> m_registry;
     std::optional<FlagSnapshot> m_before;
     double m_last_x = 0.0;
     double m_grab_days = 0.0;

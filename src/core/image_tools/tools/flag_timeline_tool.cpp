@@ -2,7 +2,6 @@
 
 #include "core/flag_timeline/flag_timeline_item.h"
 #include "core/services/flag_groups/flag_group_service.h"
-#include "core/canvas/stored_metadata.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/modes/app_mode.h"
 #include "core/runtime/translation.h"
@@ -76,16 +75,13 @@ bool FlagTimelineTool::mouse_release_event(GlobalStageCanvas* view, QMouseEvent*
         if (frame.width() < MIN_TL_W || frame.height() < MIN_TL_H)
             timeline.set_rect(QRectF(0, 0, FlagTimelineItem::DEFAULT_TL_W, FlagTimelineItem::DEFAULT_TL_H));
     };
-    release.store = [this](CanvasObjectItem& item) {
+    // The frame as drawn and the timeline's state go with the add's step
+    // (its edit of the timeline); the anchor flag is made now, so that the
+    // step holds its record too, with where the layout put it.
+    release.store = [](CanvasObjectItem& item) {
         auto& timeline = static_cast<FlagTimelineItem&>(item);
-        const QRectF drawn = timeline.frame();
-        stored_metadata::write(registry(), timeline.object_id(), MetadataSection::Transform,
-                               {{QStringLiteral("rect_x"), drawn.x()},
-                                {QStringLiteral("rect_y"), drawn.y()},
-                                {QStringLiteral("width"), drawn.width()},
-                                {QStringLiteral("height"), drawn.height()}},
-                               &timeline);
         timeline.create_anchor_flag();
+        timeline.store_flag_places();
     };
     return release_draft(view, event, release);
 }

@@ -346,12 +346,17 @@ FlagLegendItem* FlagTimelinePanel::insert_legend()
     CanvasItemOptions options = FlagLegendItem::legend_options();
     options.registry = m_timeline->registry();
     auto* legend = make_canvas_item<FlagLegendItem>(std::nullopt, m_timeline->object_id(), std::move(options), parent);
-    // The timeline's box in the parent's coordinates (the scene's for a top-level one).
-    const QRectF box = m_timeline->mapRectToParent(m_timeline->bounding_rect());
-    legend->setPos(box.right() + LEGEND_GAP, box.top());
     if (!parent && !legend->scene())
         if (QGraphicsScene* scene = m_timeline->scene())
             scene->addItem(legend);
+    // Placed once it stands on the scene (registering it there gives it the
+    // new row's place, the slide's corner), past the editor's lock on
+    // everything but the timeline.
+    // The timeline's box in the parent's coordinates (the scene's for a top-level one).
+    const QRectF box = m_timeline->mapRectToParent(m_timeline->bounding_rect());
+    legend->set_bypass_focus_lock(true);
+    legend->setPos(box.right() + LEGEND_GAP, box.top());
+    legend->set_bypass_focus_lock(false);
     legend->persist_state();
     flag_undo::record_legend_add(legend);
     flag_type_drag::select_placed_flag(legend);
