@@ -254,7 +254,7 @@ bool CanvasObjectItem::remember_display_no(int number)
 void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
 {
     if (registry() && m_attached && !m_is_loading_registry && !object_id().isEmpty())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
+        registry()->store_entries(object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
 }
 
 void CanvasObjectItem::set_pdf_book_id(const QString& id)
@@ -683,8 +683,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && registry())
-            stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
-                                   QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+            registry()->store_entries(object_id(), MetadataSection::Transform,
+                                      QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
         const bool focus = focus_on();
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
             (focus && !annotation_kind() && !m_bypass_focus_lock);

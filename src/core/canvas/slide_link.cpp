@@ -79,14 +79,14 @@ void write_link(CanvasObjectItem* child, const QVariant& slide_id)
         if (c)
             c->properties.remove(link_key());
         if (stored)
-            registry->update_metadata(child->object_id(), MetadataSection::Link, QVariant(), child);
+            registry->store_entries(child->object_id(), MetadataSection::Link, QVariant(), child);
         return;
     }
     const QVariantMap record{{slide_id_key(), id}};
     if (c)
         c->properties.insert(link_key(), record);
     if (stored)
-        registry->update_metadata(child->object_id(), MetadataSection::Link, record, child);
+        registry->store_entries(child->object_id(), MetadataSection::Link, record, child);
 }
 
 bool has_link(const CanvasObjectItem* child) { return !read_link(child).isEmpty(); }

@@ -131,6 +131,16 @@ public:
     // registry. Without one the commands store nothing.
     void serve_commands(MatrixSlideObjects* registry);
     // ---- end of the items' requests ----------------------------------------
+
+    // ---- a live item's own state (case_document_canvasw.cpp) -------------
+    // Entries of one section as a live item now shows them (its state
+    // catching up after a step already on the undo stack, or a change that
+    // is no edit of the user's): a map is set over the stored entries, an
+    // invalid value takes the section away. One write, no step, announced
+    // as Sections; nothing written when the record holds it already.
+    // Refused for an unknown id.
+    bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries);
+    // ---- end of a live item's own state ------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,
     // or the finished one as an object: one write, no undo step (a case

@@ -194,6 +194,9 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
         return self && self->store_interaction(object_id, entries);
     };
+    requests.store_entries = [self](const QString& object_id, MetadataSection section, const QVariant& entries) {
+        return self && self->store_entries(object_id, section, entries);
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -668,6 +668,28 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, MetadataSecti
     return true;
 }
 
+bool MatrixSlideObjects::store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
+                                       QObject* originator)
+{
+    if (!m_document_requests.store_entries)
+        return update_metadata(object_id, section, entries, originator);
+    if (!has_object(object_id))
+        return true;
+    bool stored = false;
+    {
+        // The views hear of it while the item that asked is known: it is
+        // not drawn again from what it just stored.
+        OriginatorScope scope(m_originator, originator);
+        stored = m_document_requests.store_entries(object_id, section, entries);
+    }
+    if (!stored)
+        return false;
+    emit metadata_changed(object_id, QVariantMap{{metadata_sections::key(section), entries}});
+    if (!m_is_batch_updating)
+        announce_visuals(object_id, get_node(object_id));
+    return true;
+}
+
 bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF& position,
                                          const std::optional<QString>& parent_id, const QVariantMap& columns)
 {

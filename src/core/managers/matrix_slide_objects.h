@@ -193,6 +193,10 @@ public:
         // editor set), which the live copies are given by the interaction
         // manager, not by the record.
         std::function<bool(const QString& object_id, const QVariantMap& entries)> store_interaction;
+        // Entries of one section as a live item now shows them (a map set
+        // over the stored entries, an invalid value taking the section
+        // away): one write of the record, no step, announced.
+        std::function<bool(const QString& object_id, MetadataSection section, const QVariant& entries)> store_entries;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -215,6 +219,10 @@ public:
     }
 
     // Writes.
+    // Through the case document when one serves this registry; a registry
+    // no document serves (the canvas's own tests) writes the row itself.
+    bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
+                       QObject* originator) override;
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
                          QObject* originator = nullptr) override;
     bool update_node_pos(const QString& object_id, const QPointF& position,

@@ -1,0 +1,28 @@
+// The case document's requests of the canvas items' own state: what an item
+// stores of itself as it now stands, after a step already on the undo
+// stack or as no edit of the user's.
+
+#include "core/document/case_document.h"
+
+bool CaseDocument::store_entries(const QString& object_id, MetadataSection section, const QVariant& entries)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const auto stored = record->sections.find(section);
+    if (entries.typeId() == QMetaType::QVariantMap) {
+        QVariantMap values = stored != record->sections.end() ? stored->second : QVariantMap();
+        const QVariantMap before = values;
+        const QVariantMap given = entries.toMap();
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            values.insert(it.key(), it.value());
+        if (stored != record->sections.end() && values == before)
+            return true; // stored as asked already
+        record->sections[section] = values;
+    } else if (stored != record->sections.end()) {
+        record->sections.erase(stored);
+    } else {
+        return true; // no such section to take away
+    }
+    return write_and_announce_changed(*record, ObjectChange::Sections);
+}
