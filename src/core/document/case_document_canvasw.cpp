@@ -26,3 +26,37 @@ bool CaseDocument::store_entries(const QString& object_id, MetadataSection secti
     }
     return write_and_announce_changed(*record, ObjectChange::Sections);
 }
+
+bool CaseDocument::store_position(const QString& object_id, const QPointF& rel_pos,
+                                  const std::optional<QString>& parent)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    ChangedFlags changed;
+    if (record->transform.rel_pos != rel_pos) {
+        record->transform.rel_pos = rel_pos;
+        changed |= ObjectChange::Transform;
+    }
+    if (parent && record->parent != *parent) {
+        record->parent = *parent;
+        changed |= ObjectChange::Parent;
+    }
+    return !changed || write_and_announce_changed(*record, changed);
+}
+
+bool CaseDocument::store_parent(const QString& object_id, const std::optional<QString>& parent)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const QString given = parent.value_or(QString());
+    QVariantMap& hierarchy = record->sections[MetadataSection::Hierarchy];
+    const QVariantMap before = hierarchy;
+    hierarchy.insert(QStringLiteral("parent_id"), parent ? QVariant(given) : QVariant());
+    hierarchy.insert(QStringLiteral("is_stage_object"), !parent.has_value());
+    if (record->parent == given && hierarchy == before)
+        return true;
+    record->parent = given;
+    return write_and_announce_changed(*record, ObjectChange::Parent | ObjectChange::Sections);
+}

@@ -197,6 +197,11 @@ public:
         // over the stored entries, an invalid value taking the section
         // away): one write of the record, no step, announced.
         std::function<bool(const QString& object_id, MetadataSection section, const QVariant& entries)> store_entries;
+        // Where a live item now stands in its parent (set too when given),
+        // and the parent it now stands on: one write each, no step.
+        std::function<bool(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent)>
+            store_position;
+        std::function<bool(const QString& object_id, const std::optional<QString>& parent)> store_parent;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -223,6 +228,9 @@ public:
     // no document serves (the canvas's own tests) writes the row itself.
     bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
                        QObject* originator) override;
+    bool store_position(const QString& object_id, const QPointF& position, const std::optional<QString>& parent_id,
+                        QObject* originator) override;
+    bool store_parent(const QString& object_id, const std::optional<QString>& parent_id, QObject* originator) override;
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
                          QObject* originator = nullptr) override;
     bool update_node_pos(const QString& object_id, const QPointF& position,
@@ -375,6 +383,9 @@ protected:
 
 private:
     std::optional<QString> current_slide_id() const;
+    // A position in `parent`'s coordinates as its row keeps it (fractions
+    // of a page's shown rectangle); none while the page has no size yet.
+    std::optional<QPointF> stored_position(const QPointF& position, const std::optional<QString>& parent) const;
     void place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row);
     bool remove_placement_item(const QString& object_id, CanvasObjectItem* item);
     void detach_item(CanvasObjectItem* item);

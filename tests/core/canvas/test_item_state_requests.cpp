@@ -105,3 +105,44 @@ TEST_F(ItemStateRequests, AStateTheRecordHoldsAlreadyIsNeitherWrittenNorAnnounce
     EXPECT_EQ(announced, 2);
     EXPECT_TRUE(section(id, QStringLiteral("link")).isEmpty());
 }
+
+TEST_F(ItemStateRequests, WhereAnItemStandsAndOnWhatAreStoredOnceItStandsThere)
+{
+    BoxItem* item = box();
+    BoxItem* holder = box();
+    const QString id = item->object_id();
+    QList<ChangedFlags> announced;
+    QList<const QObject*> asking;
+    QObject::connect(document.get(), &CaseDocument::object_changed, [&](const QString& changed, ChangedFlags flags) {
+        if (changed != id)
+            return;
+        announced.append(flags);
+        asking.append(matrix->last_update_originator());
+        // The row is written once the item stands where it says.
+        const std::optional<ObjectRecord> record = document->object(id);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->transform.rel_pos, item->pos());
+    });
+    const int steps = history.stack()->count();
+    item->setPos(40, 30);
+    ASSERT_EQ(announced, QList<ChangedFlags>{ChangedFlags(ObjectChange::Transform)});
+    EXPECT_EQ(row(id).value("rel_x").toDouble(), 40);
+    EXPECT_EQ(row(id).value("rel_y").toDouble(), 30);
+
+    announced.clear();
+    item->setParentItem(holder);
+    ASSERT_FALSE(announced.isEmpty());
+    EXPECT_TRUE(announced.first().testFlag(ObjectChange::Parent));
+    EXPECT_EQ(row(id).value("parent_id").toString(), holder->object_id());
+    EXPECT_EQ(section(id, QStringLiteral("hierarchy")).value("parent_id").toString(), holder->object_id());
+    EXPECT_FALSE(section(id, QStringLiteral("hierarchy")).value("is_stage_object").toBool());
+
+    for (const QObject* each : std::as_const(asking))
+        EXPECT_EQ(each, item) << "announced as the item's own";
+    EXPECT_EQ(history.stack()->count(), steps) << "no undo step";
+
+    // A move to where it stands already stores nothing.
+    announced.clear();
+    item->setPos(item->pos());
+    EXPECT_TRUE(announced.isEmpty());
+}
