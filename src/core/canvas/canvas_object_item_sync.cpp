@@ -1,6 +1,7 @@
 #include "core/canvas/canvas_object_item.h"
 
 #include "core/canvas/identity/id_registry.h"
+#include "core/canvas/slide_link.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
@@ -37,6 +38,7 @@ void CanvasObjectItem::draw_record(const QVariantMap& metadata)
 {
     const bool was = std::exchange(m_drawing_record, true);
     sync_from_matrix(metadata);
+    slide_link::follow_record(this, metadata);
     m_drawing_record = was;
 }
 
