@@ -265,12 +265,15 @@ TEST(Map1Journey, APinsSlideLinkPickedInTheInspectorIsOneUndoStep)
     EXPECT_EQ(context().undo_manager->stack()->index(), steps + 1) << "one undo step";
 
     view->viewport()->setFocus(Qt::MouseFocusReason);
-    key(w, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(wait_for([&] { return stored_link().isEmpty(); })) << "undone, the case file holds no link";
-    EXPECT_TRUE(slide_link::read_link(pin).isEmpty()) << "nor does the pin";
-    EXPECT_EQ(context().undo_manager->stack()->index(), steps);
-    key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(wait_for([&] { return stored_link() == first; })) << "redone, the link is back";
-    EXPECT_EQ(slide_link::read_link(pin), first);
-    EXPECT_EQ(context().undo_manager->stack()->index(), steps + 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(wait_for([&] { return stored_link().isEmpty(); })) << "undone, the case file holds no link";
+        EXPECT_TRUE(slide_link::read_link(pin).isEmpty()) << "nor does the pin";
+        EXPECT_EQ(context().undo_manager->stack()->index(), steps);
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(wait_for([&] { return stored_link() == first; })) << "redone, the link is back";
+        EXPECT_EQ(slide_link::read_link(pin), first);
+        EXPECT_EQ(context().undo_manager->stack()->index(), steps + 1);
+    }
 }
