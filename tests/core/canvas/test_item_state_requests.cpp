@@ -141,8 +141,16 @@ TEST_F(ItemStateRequests, WhereAnItemStandsAndOnWhatAreStoredOnceItStandsThere)
         EXPECT_EQ(each, item) << "announced as the item's own";
     EXPECT_EQ(history.stack()->count(), steps) << "no undo step";
 
-    // A move to where it stands already stores nothing.
+    // A move to where it stands already stores nothing, nor does one the
+    // item refuses (held still while it is frozen): the row keeps saying
+    // where it stands.
     announced.clear();
     item->setPos(item->pos());
     EXPECT_TRUE(announced.isEmpty());
+    const QPointF held = item->pos();
+    item->set_selection_frozen(true);
+    item->setPos(held + QPointF(60, 60));
+    ASSERT_EQ(item->pos(), held);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(QPointF(row(id).value("rel_x").toDouble(), row(id).value("rel_y").toDouble()), held);
 }
