@@ -9,6 +9,7 @@
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/engines/canvas/handle_layout.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/image_tools/text_box_item.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -333,4 +334,133 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
     }
     // Five edits of each object and the eye's second click: each one step.
     EXPECT_EQ(undo_steps(), first_step + 18);
+}
+
+// Every handle of a rectangle dragged past the opposite edge: the
+// rectangle turns over there as a corner handle turns it, standing from
+// that edge to the pointer, whether the handle is a corner or a side. The
+// case file, the canvas and the courtroom agree, and undo and redo bring
+// each side back.
+TEST(GeometryEditJourney, AHandleDraggedPastTheOppositeEdgeTurnsTheRectangleOverThereAsEveryHandleDoes)
+{
+    StartedCase started(QStringLiteral("Juniper v. Kale"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    QAbstractButton* shape_tool = button_under_caption(w, QStringLiteral("Shape"));
+    ASSERT_NE(shape_tool, nullptr);
+    click(shape_tool);
+    // Well inside the slide, with room on every side for the handles to go.
+    drag_on_view(view, view->mapFromScene(QPointF(700, 380)), view->mapFromScene(QPointF(1150, 700)));
+    ASSERT_TRUE(wait_for([&] { return file.objects(QStringLiteral("object_type = 'Rectangle'")).size() == 1; }));
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+    const QString id = file.objects(QStringLiteral("object_type = 'Rectangle'")).front().value("object_id").toString();
+    CanvasObjectItem* item = find_object(view, id);
+    ASSERT_NE(item, nullptr);
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    key(w, Qt::Key_F5);
+    ProjectorManager* projector = context().projector_manager;
+    ASSERT_TRUE(wait_for([&] { return projector && projector->is_showing(); })) << "F5 shows the slide in court";
+
+    // The rectangle in scene coordinates as the canvas shows it and as its row holds it.
+    auto shown = [&] { return item->mapRectToScene(*item->item_rect()); };
+    auto stored = [&]() -> std::optional<QRectF> {
+        const auto row = file.object(id);
+        if (!row)
+            return std::nullopt;
+        return QRectF(row->value("rel_x").toDouble() + row->value("rel_rect_x").toDouble(),
+                      row->value("rel_y").toDouble() + row->value("rel_rect_y").toDouble(),
+                      row->value("rel_w").toDouble(), row->value("rel_h").toDouble());
+    };
+    auto close = [](const QRectF& a, const QRectF& b, double within) {
+        return std::abs(a.left() - b.left()) < within && std::abs(a.top() - b.top()) < within &&
+            std::abs(a.right() - b.right()) < within && std::abs(a.bottom() - b.bottom()) < within;
+    };
+    auto court_agrees = [&] {
+        return wait_for([&] {
+            return courtroom_view::mean_difference(courtroom_view::settled_picture(projector),
+                                                   courtroom_view::expected_picture(view)) < 2.0;
+        });
+    };
+    auto agree = [&](const QRectF& expected, double within, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(wait_for([&] {
+            const auto row = stored();
+            return row && close(*row, shown(), 0.01);
+        })) << "the case file holds what the canvas shows";
+        const QRectF now = shown();
+        EXPECT_TRUE(close(now, expected, within))
+            << "the canvas shows " << now.left() << "," << now.top() << " to " << now.right() << "," << now.bottom()
+            << " where " << expected.left() << "," << expected.top() << " to " << expected.right() << ","
+            << expected.bottom() << " was meant";
+        EXPECT_TRUE(court_agrees()) << "the courtroom shows the slide as the canvas does";
+    };
+
+    // Each handle and where the pointer takes it, past the opposite edge by
+    // `beyond` on screen.
+    struct Case
+    {
+        ItemHandle handle;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {ItemHandle::BottomRight, "the bottom-right corner"},
+        {ItemHandle::TopLeft, "the top-left corner"},
+        {ItemHandle::Left, "the middle-left side"},
+        {ItemHandle::Right, "the middle-right side"},
+        {ItemHandle::Top, "the top side"},
+        {ItemHandle::Bottom, "the bottom side"},
+    };
+    const int beyond = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (context().matrix->get_selection() != QStringList{id})
+            click_at(view->viewport(),
+                     QPoint(view_rect_of(view, item).left() + 1, view_rect_of(view, item).center().y()));
+        ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+        ASSERT_TRUE(wait_for([&] { return item->handles_visible(); })) << "the handles show";
+        const QRectF before = shown();
+        agree(before, 0.01, "before");
+        const QRectF local = *item->item_rect();
+        const QPointF grip_local = *handle_layout::handle_point(local, c.handle);
+        // A pixel inside the frame, where the pointer takes the handle.
+        const QPointF inward = (local.center() - grip_local);
+        const QPointF nudge(inward.x() > 0 ? 1 : (inward.x() < 0 ? -1 : 0),
+                            inward.y() > 0 ? 1 : (inward.y() < 0 ? -1 : 0));
+        const QPoint from = view->mapFromScene(item->mapToScene(grip_local)) + nudge.toPoint();
+        ASSERT_EQ(item->get_handle_at(item->mapFromScene(view->mapToScene(from))), std::optional(c.handle))
+            << "the handle is under the pointer";
+        // Past the opposite edge: over the far side by `beyond` along each axis the handle moves.
+        const QPoint across(
+            handle_layout::moves_left(c.handle)        ? view->mapFromScene(before.topRight()).x() + beyond
+                : handle_layout::moves_right(c.handle) ? view->mapFromScene(before.topLeft()).x() - beyond
+                                                       : from.x(),
+            handle_layout::moves_top(c.handle)          ? view->mapFromScene(before.bottomLeft()).y() + beyond
+                : handle_layout::moves_bottom(c.handle) ? view->mapFromScene(before.topLeft()).y() - beyond
+                                                        : from.y());
+        const QPointF pointer = view->mapToScene(across) - (view->mapToScene(from) - item->mapToScene(grip_local));
+        const int steps = undo_steps();
+        drag_on_view(view, from, across);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step";
+        // The rectangle now stands from the opposite edge to the pointer;
+        // an edge the handle does not move stays where it was.
+        QRectF expected = before;
+        if (handle_layout::moves_left(c.handle))
+            expected = QRectF(QPointF(before.right(), expected.top()), QPointF(pointer.x(), expected.bottom()));
+        if (handle_layout::moves_right(c.handle))
+            expected = QRectF(QPointF(pointer.x(), expected.top()), QPointF(before.left(), expected.bottom()));
+        if (handle_layout::moves_top(c.handle))
+            expected = QRectF(QPointF(expected.left(), before.bottom()), QPointF(expected.right(), pointer.y()));
+        if (handle_layout::moves_bottom(c.handle))
+            expected = QRectF(QPointF(expected.left(), pointer.y()), QPointF(expected.right(), before.top()));
+        const double pixel = 1.5 / view->transform().m11();
+        agree(expected, pixel, "made");
+        const QRectF made = shown();
+        view->viewport()->setFocus(Qt::MouseFocusReason);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        agree(before, 0.01, "undone");
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        agree(made, 0.01, "redone");
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        agree(before, 0.01, "undone again for the next handle");
+    }
 }

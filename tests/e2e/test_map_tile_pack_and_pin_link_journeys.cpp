@@ -11,8 +11,13 @@
 #include "core/runtime/app_context.h"
 #include "core/services/maps/map_tile_service.h"
 #include "core/storage/sqlite_connection.h"
+#include "core/undo/undo_manager.h"
+#include "ui/panels/selection_properties/inspector_map_section.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QUndoStack>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -196,4 +201,79 @@ TEST(Map1Journey, AMarkersSlideLinkSwitchesTheSlideInTheLiveShow)
     QTest::keyClick(context().projector_manager->window(), Qt::Key_Escape);
     ASSERT_TRUE(wait_for([] { return !context().projector_manager->is_showing(); }));
     EXPECT_FALSE(links->can_go_back()) << "the way back outlives the showing";
+}
+
+// The link a user picks for a pin in the inspector is one undo step: the
+// case file holds it, Ctrl+Z takes it away from the file and from the pin
+// (the picker and the show's press follow), Ctrl+Shift+Z brings it back.
+TEST(Map1Journey, APinsSlideLinkPickedInTheInspectorIsOneUndoStep)
+{
+    StartedCase started(QStringLiteral("Quarry v. Marsh"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    ASSERT_TRUE(wait_for([&] { return !current_slide().isEmpty(); }));
+    const QString first = current_slide();
+    const QString second = add_slide(w, file);
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_TRUE(wait_for([&] { return current_slide() == second; }));
+
+    MapObjectItem* map = place_map(w, view, QSize(340, 220));
+    ASSERT_NE(map, nullptr);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view_rect_of(view, map).center());
+    ASSERT_TRUE(wait_for([&] { return map->is_filling(); })) << "the map editor opens";
+    QAbstractButton* arm = button(w, QStringLiteral("+ Marker"));
+    ASSERT_NE(arm, nullptr);
+    click(arm);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->viewport()->rect().center());
+    MapMarkerItem* pin = nullptr;
+    ASSERT_TRUE(wait_for([&] { return !map->markers().isEmpty() && (pin = map->markers().first()); }));
+    const QString pin_id = pin->object_id();
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return !map->is_filling(); })) << "Esc leaves the map editor";
+
+    // The map selected, its section lists the pin; the pin's row picked,
+    // the link picker offers the deck's slides.
+    click_at(view->viewport(), view_rect_of(view, map).topLeft() + QPoint(12, 12));
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(map->object_id()); })) << "the map is selected";
+    InspectorMapSection* section = nullptr;
+    QListWidget* list = nullptr;
+    QComboBox* picker = nullptr;
+    ASSERT_TRUE(wait_for([&] {
+        for (InspectorMapSection* each : w->findChildren<InspectorMapSection*>())
+            if (each->isVisible())
+                section = each;
+        if (!section)
+            return false;
+        list = section->findChild<QListWidget*>();
+        for (QComboBox* combo : section->findChildren<QComboBox*>())
+            if (combo->toolTip().contains(QStringLiteral("jumps to the chosen slide")))
+                picker = combo;
+        return list && picker && list->count() >= 1;
+    })) << "the inspector shows the map's section with its pin";
+    click_at(list->viewport(), list->visualItemRect(list->item(0)).center());
+    ASSERT_TRUE(wait_for([&] { return picker->isEnabled() && picker->findData(first) >= 0; }))
+        << "the picker offers the first slide";
+
+    auto stored_link = [&] { return section_of(*file.object(pin_id), "link").value("slide_id").toString(); };
+    const int steps = context().undo_manager->stack()->index();
+    picker->setFocus(Qt::MouseFocusReason);
+    while (picker->currentData().toString() != first && picker->currentIndex() < picker->count() - 1)
+        QTest::keyClick(picker, Qt::Key_Down);
+    ASSERT_EQ(picker->currentData().toString(), first);
+    EXPECT_TRUE(wait_for([&] { return stored_link() == first; })) << "the case file holds the pin's link";
+    EXPECT_EQ(slide_link::read_link(pin), first);
+    EXPECT_EQ(context().undo_manager->stack()->index(), steps + 1) << "one undo step";
+
+    view->viewport()->setFocus(Qt::MouseFocusReason);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        key(w, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(wait_for([&] { return stored_link().isEmpty(); })) << "undone, the case file holds no link";
+        EXPECT_TRUE(slide_link::read_link(pin).isEmpty()) << "nor does the pin";
+        EXPECT_EQ(context().undo_manager->stack()->index(), steps);
+        key(w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(wait_for([&] { return stored_link() == first; })) << "redone, the link is back";
+        EXPECT_EQ(slide_link::read_link(pin), first);
+        EXPECT_EQ(context().undo_manager->stack()->index(), steps + 1);
+    }
 }

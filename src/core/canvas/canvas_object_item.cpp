@@ -254,7 +254,7 @@ bool CanvasObjectItem::remember_display_no(int number)
 void CanvasObjectItem::write_pdf_identity(const QString& key, const QVariant& value)
 {
     if (registry() && m_attached && !m_is_loading_registry && !object_id().isEmpty())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
+        registry()->store_entries(object_id(), MetadataSection::Identity, QVariantMap{{key, value}}, this);
 }
 
 void CanvasObjectItem::set_pdf_book_id(const QString& id)
@@ -644,7 +644,7 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
             m_last_parent_pdf = parent;
         if (registry()) {
             const QString pid = parent ? parent->object_id() : QString();
-            registry()->update_node_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
+            registry()->store_parent(object_id(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid), this);
         }
         if (parent && parent->is_pdf_page())
             inherit_pdf_context(parent);
@@ -656,14 +656,6 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
         if (!m_is_loading_registry)
             m_is_moving = true;
         const QPointF proposed = value.toPointF();
-        // A placement on another slide keeps its place in its own row, saved
-        // with its moves: the object's row is where it stands at home.
-        if (!m_is_loading_registry && !m_is_interacting && registry() && within_limit(proposed) &&
-            !placement_slide_id()) {
-            const QString pid = parent_object_id();
-            registry()->update_node_pos(object_id(), proposed,
-                                        pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
-        }
         if (m_selection_frozen && !m_bypass_focus_lock)
             return pos();
         if (!m_bypass_focus_lock && focus_on()) {
@@ -683,8 +675,8 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemScaleChange:
     case ItemRotationChange: {
         if (change == ItemRotationChange && !m_is_interacting && !m_is_loading_registry && registry())
-            stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
-                                   QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
+            registry()->store_entries(object_id(), MetadataSection::Transform,
+                                      QVariantMap{{QStringLiteral("rotation"), value.toDouble()}}, this);
         const bool focus = focus_on();
         const bool refuse = (m_selection_frozen && !m_bypass_focus_lock) || (focus && is_focused_item()) ||
             (focus && !annotation_kind() && !m_bypass_focus_lock);
@@ -701,6 +693,16 @@ QVariant CanvasObjectItem::item_change(GraphicsItemChange change, const QVariant
     case ItemTransformHasChanged:
     case ItemZValueHasChanged: {
         mark_container_stale();
+        // Where it now stands (snapped, or held by focus) is stored, once
+        // it stands there. A placement on another slide keeps its place in
+        // its own row, saved with its moves: the object's row is where it
+        // stands at home.
+        if (change == ItemPositionHasChanged && !m_is_loading_registry && !m_is_interacting && registry() &&
+            within_limit(pos()) && !placement_slide_id()) {
+            const QString pid = parent_object_id();
+            registry()->store_position(object_id(), pos(), pid.isEmpty() ? std::nullopt : std::optional<QString>(pid),
+                                       this);
+        }
         if (change == ItemPositionHasChanged && !m_is_deleting)
             emit position_changed(this, pos().x(), pos().y());
         if (!m_is_deleting)

@@ -44,7 +44,7 @@ void CanvasObjectItem::apply_rect_change(const QRectF& new_rect, QObject* origin
             for (const char* key : {"rel_rect_x", "rel_rect_y", "rel_w", "rel_h"})
                 data.insert(QLatin1String(key), QVariant());
         }
-        if (stored_metadata::write(*registry(), object_id(), MetadataSection::Transform, data, this))
+        if (registry()->store_entries(object_id(), MetadataSection::Transform, data, this))
             registry()->notify_resized(object_id(), new_rect.width(), new_rect.height());
     }
     if (!m_is_deleting)

@@ -1,6 +1,7 @@
 #include "core/canvas/canvas_object_item.h"
 
 #include "core/canvas/identity/id_registry.h"
+#include "core/canvas/slide_link.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/canvas/transform_service.h"
 #include "core/diagnostics/logger.h"
@@ -37,6 +38,7 @@ void CanvasObjectItem::draw_record(const QVariantMap& metadata)
 {
     const bool was = std::exchange(m_drawing_record, true);
     sync_from_matrix(metadata);
+    slide_link::follow_record(this, metadata);
     m_drawing_record = was;
 }
 
@@ -309,12 +311,12 @@ void CanvasObjectItem::restore_domain_metadata()
     if (!m_container || !registry())
         return;
     // The new row's template knows colours and opacity only.
-    stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                           stored_metadata::stroke_patch(m_custom_pen_width, m_custom_pen_style), this);
+    registry()->store_entries(object_id(), MetadataSection::Visuals,
+                              stored_metadata::stroke_patch(m_custom_pen_width, m_custom_pen_style), this);
     for (const MetadataSection section : {MetadataSection::Geo, MetadataSection::Link}) {
         const QVariantMap value = m_container->properties.value(metadata_sections::key(section)).toMap();
         if (!value.isEmpty())
-            stored_metadata::write(*registry(), object_id(), section, value, this);
+            registry()->store_entries(object_id(), section, value, this);
     }
 }
 
@@ -353,5 +355,5 @@ bool CanvasObjectItem::persist_geometry()
     const QVariantMap geometry = own_geometry();
     if (geometry.isEmpty())
         return false;
-    return stored_metadata::write(*registry(), object_id(), MetadataSection::Geometry, geometry, this);
+    return registry()->store_entries(object_id(), MetadataSection::Geometry, geometry, this);
 }

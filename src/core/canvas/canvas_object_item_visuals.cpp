@@ -41,8 +41,8 @@ void CanvasObjectItem::set_custom_pen_color(const std::optional<QColor>& color)
     // The container names the item's colours too.
     mark_container_stale();
     if (color && !m_is_loading_registry && registry() && m_attached)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               stored_metadata::pen_color_patch(*color), this);
+        registry()->store_entries(object_id(), MetadataSection::Visuals, stored_metadata::pen_color_patch(*color),
+                                  this);
 }
 
 void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color)
@@ -52,8 +52,8 @@ void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color
     if (color && m_brush.style() != Qt::NoBrush)
         m_brush.setColor(*color);
     if (color && !m_is_loading_registry && registry() && m_attached)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               stored_metadata::brush_color_patch(*color), this);
+        registry()->store_entries(object_id(), MetadataSection::Visuals, stored_metadata::brush_color_patch(*color),
+                                  this);
     update();
     if (!m_is_loading_registry)
         sync_parent_pdf();
@@ -70,8 +70,8 @@ void CanvasObjectItem::set_pen(const QPen& pen)
     if (!m_is_loading_registry && registry() && m_attached) {
         // The stroke width goes with the colour: without it a reopened case
         // draws every stroke at the default width.
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               stored_metadata::pen_patch(m_custom_pen_color, m_custom_pen_width), this);
+        registry()->store_entries(object_id(), MetadataSection::Visuals,
+                                  stored_metadata::pen_patch(m_custom_pen_color, m_custom_pen_width), this);
         sync_parent_pdf();
     }
 }
@@ -82,8 +82,9 @@ void CanvasObjectItem::set_custom_pen_style(Qt::PenStyle style)
     update_pen();
     update();
     if (!m_is_loading_registry && registry() && m_attached)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               {{QStringLiteral("pen_style"), stored_metadata::pen_style_to_stored(style)}}, this);
+        registry()->store_entries(
+            object_id(), MetadataSection::Visuals,
+            QVariantMap{{QStringLiteral("pen_style"), stored_metadata::pen_style_to_stored(style)}}, this);
 }
 
 void CanvasObjectItem::set_arrow_heads(std::optional<ArrowHead> start, std::optional<ArrowHead> end)
@@ -96,10 +97,11 @@ void CanvasObjectItem::set_arrow_heads(std::optional<ArrowHead> start, std::opti
         m_end_head = *end;
     update();
     if (!m_is_loading_registry && registry() && m_attached)
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               {{QStringLiteral("start_head"), stored_metadata::arrow_head_to_stored(m_start_head)},
-                                {QStringLiteral("end_head"), stored_metadata::arrow_head_to_stored(m_end_head)}},
-                               this);
+        registry()->store_entries(
+            object_id(), MetadataSection::Visuals,
+            QVariantMap{{QStringLiteral("start_head"), stored_metadata::arrow_head_to_stored(m_start_head)},
+                        {QStringLiteral("end_head"), stored_metadata::arrow_head_to_stored(m_end_head)}},
+            this);
 }
 
 void CanvasObjectItem::set_brush(const QBrush& brush)
@@ -112,8 +114,8 @@ void CanvasObjectItem::set_brush(const QBrush& brush)
     update_pen();
     update();
     if (!m_is_loading_registry && registry() && m_attached) {
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Visuals,
-                               stored_metadata::brush_patch(m_custom_brush_color), this);
+        registry()->store_entries(object_id(), MetadataSection::Visuals,
+                                  stored_metadata::brush_patch(m_custom_brush_color), this);
         sync_parent_pdf();
     }
 }
@@ -129,8 +131,8 @@ void CanvasObjectItem::set_visible(bool visible)
     if (m_container)
         m_container->is_visible = visible;
     if (registry())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Interaction,
-                               stored_metadata::visibility_patch(visible), this);
+        registry()->store_entries(object_id(), MetadataSection::Interaction, stored_metadata::visibility_patch(visible),
+                                  this);
     m_is_syncing_visibility = false;
 }
 

@@ -110,7 +110,7 @@ void scale_children(CanvasObjectItem& host, double sx, double sy)
                         data.insert(it.key(), it.value());
                     if (const auto line = child->item_line(); line && !child->item_rect())
                         data.insert(stored_metadata::line_patch(*line));
-                    stored_metadata::write(*m, child->object_id(), MetadataSection::Transform, data, child.data());
+                    m->store_entries(child->object_id(), MetadataSection::Transform, data, child.data());
                 }
             }
         } catch (const std::exception& e) {
@@ -142,7 +142,8 @@ void translate_children(CanvasObjectItem& host, double dx, double dy)
                     for (auto it = keys.cbegin(); it != keys.cend(); ++it)
                         data.insert(it.key(), it.value());
                 }
-                stored_metadata::write(*m, child->object_id(), MetadataSection::Transform, data, &host);
+                // Stored as the child's own: it stands there already.
+                m->store_entries(child->object_id(), MetadataSection::Transform, data, child.data());
             }
         } catch (const std::exception& e) {
             logger.error(QStringLiteral("moving a child of %1 failed: %2")

@@ -76,7 +76,7 @@ QVariantMap CoordinateEngine::commit_pdf_child(CanvasObjectItem& item, bool stam
     // A placement on another slide keeps its place in its own row: the
     // object's transform is where it stands at home.
     if (ObjectRegistry* m = item.registry(); m && !item.placement_slide_id())
-        stored_metadata::write(*m, item.object_id(), MetadataSection::Transform, data, &item);
+        m->store_entries(item.object_id(), MetadataSection::Transform, data, &item);
     // The outline too: a shape stored while it was a draft or being resized
     // would otherwise be re-applied over the settled one by the next sync.
     item.persist_geometry();

@@ -54,7 +54,7 @@ maps::GeoAnchor write_anchor(CanvasObjectItem* child, const maps::GeoAnchor& anc
     if (CanvasObjectContainer* c = child->container_as_is())
         c->properties.insert(geo_key(), record);
     if (ObjectRegistry* registry = child->registry(); registry && !child->object_id().isEmpty())
-        registry->update_metadata(child->object_id(), MetadataSection::Geo, record, child);
+        registry->store_entries(child->object_id(), MetadataSection::Geo, record, child);
     return anchor;
 }
 
@@ -65,7 +65,7 @@ void clear_anchor(CanvasObjectItem* child)
     if (CanvasObjectContainer* c = child->container_as_is())
         c->properties.remove(geo_key());
     if (ObjectRegistry* registry = child->registry(); registry && !child->object_id().isEmpty())
-        registry->update_metadata(child->object_id(), MetadataSection::Geo, QVariant(), child);
+        registry->store_entries(child->object_id(), MetadataSection::Geo, QVariant(), child);
 }
 
 void restore_anchor(CanvasObjectItem* child, const QVariant& stored_section)

@@ -70,6 +70,25 @@ public:
     virtual void notify_resized(const QString& object_id, double width, double height) = 0;
 
     // ---- requests of the case document ------------------------------------
+    // Entries of one section as the item `originator` now shows them (its
+    // state catching up after a step already on the stack, or a change that
+    // is no edit of the user's): one write of the object's record by the
+    // case document, no undo step, announced to the views. A map is set over
+    // the stored section's entries; an invalid value takes the section away.
+    // The asking item is not drawn again: it shows the record already. True
+    // when stored, or when the object has no row to store into.
+    virtual bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
+                               QObject* originator) = 0;
+    // Where the item `originator` now stands in its parent (`parent_id`,
+    // none: the stage), stored the same way; a child of a page stands in
+    // fractions of the page's shown rectangle.
+    virtual bool store_position(const QString& object_id, const QPointF& position,
+                                const std::optional<QString>& parent_id, QObject* originator) = 0;
+    // The parent the item `originator` now stands on (none: the stage),
+    // stored the same way. False when the object may not leave its parent.
+    virtual bool store_parent(const QString& object_id, const std::optional<QString>& parent_id,
+                              QObject* originator) = 0;
+
     // A committed edit of one section (the words once typed), asked of the
     // case document as one write and one undo step named `text` that goes
     // back to `before`; the item draws the record when it is told. False

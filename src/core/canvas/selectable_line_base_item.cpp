@@ -52,8 +52,8 @@ void SelectableLineBaseItem::set_line(const QLineF& new_line)
     m_p2 = new_line.p2();
     update();
     if (is_attached() && registry() && !m_is_loading_registry && !m_is_interacting && !is_draft()) {
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Transform,
-                               stored_metadata::line_patch(QLineF(m_p1, m_p2)), this);
+        registry()->store_entries(object_id(), MetadataSection::Transform,
+                                  stored_metadata::line_patch(QLineF(m_p1, m_p2)), this);
     }
 }
 

@@ -79,14 +79,47 @@ void write_link(CanvasObjectItem* child, const QVariant& slide_id)
         if (c)
             c->properties.remove(link_key());
         if (stored)
-            registry->update_metadata(child->object_id(), MetadataSection::Link, QVariant(), child);
+            registry->store_entries(child->object_id(), MetadataSection::Link, QVariant(), child);
         return;
     }
     const QVariantMap record{{slide_id_key(), id}};
     if (c)
         c->properties.insert(link_key(), record);
     if (stored)
-        registry->update_metadata(child->object_id(), MetadataSection::Link, record, child);
+        registry->store_entries(child->object_id(), MetadataSection::Link, record, child);
+}
+
+bool choose_link(CanvasObjectItem* child, const QVariant& slide_id, const QString& text)
+{
+    if (!child)
+        return false;
+    const QString id = id_text(slide_id);
+    if (read_link(child) == id)
+        return false;
+    ObjectRegistry* registry = child->registry();
+    if (!registry || child->object_id().isEmpty())
+        return false;
+    const std::optional<QVariantMap> stored = registry->get_metadata(child->object_id());
+    const QVariantMap before = stored ? stored->value(link_key()).toMap() : QVariantMap();
+    const QVariantMap after = id.isEmpty() ? QVariantMap() : QVariantMap{{slide_id_key(), id}};
+    if (!registry->request_section({child->object_id(), MetadataSection::Link, before, after, text})) {
+        write_link(child, id);
+        return true;
+    }
+    follow_record(child, QVariantMap{{link_key(), after}});
+    return true;
+}
+
+void follow_record(CanvasObjectItem* child, const QVariantMap& metadata)
+{
+    CanvasObjectContainer* c = child ? child->container_as_is() : nullptr;
+    if (!c)
+        return;
+    const QVariant stored = metadata.value(link_key());
+    if (const QString id = target_of(stored); !id.isEmpty())
+        c->properties.insert(link_key(), QVariantMap{{slide_id_key(), id}});
+    else
+        c->properties.remove(link_key());
 }
 
 bool has_link(const CanvasObjectItem* child) { return !read_link(child).isEmpty(); }

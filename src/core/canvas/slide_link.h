@@ -22,6 +22,14 @@ QString read_link(const CanvasObjectItem* child);
 // becomes null as a whole, since a record would only be merged into it.
 // A number given as id is stored as its text.
 void write_link(CanvasObjectItem* child, const QVariant& slide_id);
+// The link a user chose (an empty id: none), asked of the case document as
+// one write and one undo step named `text`; the item follows the record
+// when it is told. Without a document the link is stored as write_link
+// stores it. False when it links there already or was refused.
+bool choose_link(CanvasObjectItem* child, const QVariant& slide_id, const QString& text);
+// The properties follow a record drawn again (an undo, a redo): its link,
+// or none.
+void follow_record(CanvasObjectItem* child, const QVariantMap& metadata);
 bool has_link(const CanvasObjectItem* child);
 // Hydration: mirrors a stored link into the properties (nothing for a
 // section without a target), writing it again only when it needs normalising.

@@ -291,7 +291,7 @@ QVariantMap visibility_patch(bool visible) { return {{QStringLiteral("is_visible
 bool write(ObjectRegistry& registry, const QString& object_id, MetadataSection section, const QVariantMap& patch,
            QObject* originator)
 {
-    return registry.update_metadata(object_id, section, patch, originator);
+    return registry.store_entries(object_id, section, patch, originator);
 }
 
 DocumentViews decode_all(const QVariantMap& metadata)

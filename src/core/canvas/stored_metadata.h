@@ -99,7 +99,9 @@ QVariantMap stroke_patch(double width, const std::optional<Qt::PenStyle>& style)
 QVariantMap line_patch(const QLineF& line);
 QVariantMap visibility_patch(bool visible);
 
-// The one writer: merges the patch into the section through the registry.
+// Stores the patch over the section's entries as the item `originator`
+// shows them: a request of the case document through the registry (one
+// write, no undo step, announced; the item itself is not drawn again).
 bool write(ObjectRegistry& registry, const QString& object_id, MetadataSection section, const QVariantMap& patch,
            QObject* originator);
 

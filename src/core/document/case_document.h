@@ -154,6 +154,23 @@ public:
     // they are.
     void run_in_one_commit(const std::function<void()>& saves);
     // ---- end of the registry's saves ----------------------------------------
+    // ---- a live item's own state (case_document_item_state.cpp) -------------
+    // Entries of one section as a live item now shows them (its state
+    // catching up after a step already on the undo stack, or a change that
+    // is no edit of the user's): a map is set over the stored entries, an
+    // invalid value takes the section away. One write, no step, announced
+    // as Sections; nothing written when the record holds it already.
+    // Refused for an unknown id.
+    bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries);
+    // Where a live item now stands in its parent (as its row keeps it), and
+    // the parent, when given: one write, no step, announced as Transform
+    // (and Parent). The parent an item now stands on (none: the stage), in
+    // the row and its hierarchy section: one write, no step, announced as
+    // Parent. Nothing written when the record holds it already; refused for
+    // an unknown id.
+    bool store_position(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent);
+    bool store_parent(const QString& object_id, const std::optional<QString>& parent);
+    // ---- end of a live item's own state ------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);
     // Marks the row of a drawing whose gesture is under way as unfinished,
     // or the finished one as an object: one write, no undo step (a case

@@ -224,6 +224,16 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
                                          const std::map<MetadataSection, QVariantMap>& entries) {
         return self && self->store_own_sections(object_id, entries);
     };
+    requests.store_entries = [self](const QString& object_id, MetadataSection section, const QVariant& entries) {
+        return self && self->store_entries(object_id, section, entries);
+    };
+    requests.store_position = [self](const QString& object_id, const QPointF& rel_pos,
+                                     const std::optional<QString>& parent) {
+        return self && self->store_position(object_id, rel_pos, parent);
+    };
+    requests.store_parent = [self](const QString& object_id, const std::optional<QString>& parent) {
+        return self && self->store_parent(object_id, parent);
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -684,6 +684,85 @@ bool MatrixSlideObjects::update_metadata(const QString& object_id, MetadataSecti
     return true;
 }
 
+bool MatrixSlideObjects::store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
+                                       QObject* originator)
+{
+    if (!m_document_requests.store_entries)
+        return update_metadata(object_id, section, entries, originator);
+    if (!has_object(object_id))
+        return true;
+    bool stored = false;
+    {
+        // The views hear of it while the item that asked is known: it is
+        // not drawn again from what it just stored.
+        OriginatorScope scope(m_originator, originator);
+        stored = m_document_requests.store_entries(object_id, section, entries);
+    }
+    if (!stored)
+        return false;
+    emit metadata_changed(object_id, QVariantMap{{metadata_sections::key(section), entries}});
+    if (!m_is_batch_updating)
+        announce_visuals(object_id, get_node(object_id));
+    return true;
+}
+
+std::optional<QPointF> MatrixSlideObjects::stored_position(const QPointF& position,
+                                                           const std::optional<QString>& parent) const
+{
+    if (!parent)
+        return position;
+    const CloneList* clones = std::as_const(*m_registry_map).find(*parent);
+    CanvasObjectItem* page = clones ? get_primary_controller(*clones) : nullptr;
+    if (!page || !page->is_pdf_page())
+        return position;
+    const QRectF ref = page->norm_reference_rect();
+    if (ref.width() <= 10 || ref.height() <= 10)
+        return std::nullopt;
+    return QPointF(position.x() / ref.width(), position.y() / ref.height());
+}
+
+bool MatrixSlideObjects::store_position(const QString& object_id, const QPointF& position,
+                                        const std::optional<QString>& parent_id, QObject* originator)
+{
+    if (!m_document_requests.store_position)
+        return update_node_pos(object_id, position, parent_id);
+    const auto parent = normalised_parent(parent_id);
+    const std::optional<QPointF> at = stored_position(position, parent);
+    if (!at || !has_object(object_id))
+        return true;
+    OriginatorScope scope(m_originator, originator);
+    return m_document_requests.store_position(object_id, *at, parent);
+}
+
+bool MatrixSlideObjects::store_parent(const QString& object_id, const std::optional<QString>& parent_id,
+                                      QObject* originator)
+{
+    if (!m_document_requests.store_parent)
+        return update_node_parent(object_id, parent_id);
+    const NodePtr node = get_node(object_id);
+    if (!node)
+        return true;
+    const auto new_parent = normalised_parent(parent_id);
+    if (!new_parent && is_child_only(type_of(node.get()).value_or(QString()))) {
+        logger.warning(QStringLiteral("Refused to detach child-only object %1 from its parent").arg(object_id));
+        return false;
+    }
+    if (normalised_parent(node->parent_id) == new_parent)
+        return true;
+    {
+        OriginatorScope scope(m_originator, originator);
+        if (!m_document_requests.store_parent(object_id, new_parent))
+            return false;
+    }
+    try {
+        m_labels->rehome(object_id);
+    } catch (...) {
+        logger.debug(QStringLiteral("could not re-home the display number for %1").arg(object_id));
+    }
+    emit metadata_changed(object_id, QVariantMap{{QStringLiteral("parent_id"), optional_to_variant(new_parent)}});
+    return true;
+}
+
 bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF& position,
                                          const std::optional<QString>& parent_id, const QVariantMap& columns)
 {

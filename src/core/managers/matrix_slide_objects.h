@@ -228,6 +228,15 @@ public:
         // being typed, a pasted object's state): one write, no step.
         std::function<bool(const QString& object_id, const std::map<MetadataSection, QVariantMap>& entries)>
             store_own_sections;
+        // Entries of one section as a live item now shows them (a map set
+        // over the stored entries, an invalid value taking the section
+        // away): one write of the record, no step, announced.
+        std::function<bool(const QString& object_id, MetadataSection section, const QVariant& entries)> store_entries;
+        // Where a live item now stands in its parent (set too when given),
+        // and the parent it now stands on: one write each, no step.
+        std::function<bool(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent)>
+            store_position;
+        std::function<bool(const QString& object_id, const std::optional<QString>& parent)> store_parent;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -277,6 +286,13 @@ public:
     bool serves_rows() const override { return bool(m_document_requests.store_row); }
 
     // Writes.
+    // Through the case document when one serves this registry; a registry
+    // no document serves (the canvas's own tests) writes the row itself.
+    bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries,
+                       QObject* originator) override;
+    bool store_position(const QString& object_id, const QPointF& position, const std::optional<QString>& parent_id,
+                        QObject* originator) override;
+    bool store_parent(const QString& object_id, const std::optional<QString>& parent_id, QObject* originator) override;
     bool update_metadata(const QString& object_id, MetadataSection section, const QVariant& data,
                          QObject* originator = nullptr) override;
     bool update_node_pos(const QString& object_id, const QPointF& position,
@@ -431,6 +447,9 @@ private:
     std::optional<QString> current_slide_id() const;
     // store_row, then the rebuilt node announced; false when it failed.
     bool store_node(const QString& object_id, const QVariantMap& columns);
+    // A position in `parent`'s coordinates as its row keeps it (fractions
+    // of a page's shown rectangle); none while the page has no size yet.
+    std::optional<QPointF> stored_position(const QPointF& position, const std::optional<QString>& parent) const;
     void place_in_z_stack(const QString& object_id, const std::optional<QVariantMap>& row);
     bool remove_placement_item(const QString& object_id, CanvasObjectItem* item);
     void detach_item(CanvasObjectItem* item);

@@ -151,10 +151,13 @@ void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags change
         return;
     const QVariantMap metadata = drawn_metadata(*record);
     // Every copy draws the record as it now stands; none of them writes.
+    // The copy that stored its own state shows it already, and is often
+    // inside its own change of Qt's (a move, a new size): it is left be.
     const QPointer<MatrixSlideObjects> registry = m_registry;
+    const QObject* asking = registry->last_update_originator();
     std::optional<bool> shown;
     for (const QPointer<CanvasObjectItem>& item : *live)
-        if (item) {
+        if (item && item.data() != asking) {
             const bool was = item->isVisible();
             item->draw_record(metadata);
             if (item->isVisible() != was)

@@ -540,7 +540,7 @@ void InspectorMapSection::on_link_chosen()
     CanvasObjectItem* child = child_of_row(m_list->currentRow());
     if (!child)
         return;
-    slide_link::write_link(child, m_link->currentData());
+    slide_link::choose_link(child, m_link->currentData(), qh::tr("Link to slide"));
 }
 
 void InspectorMapSection::schedule_reorder()

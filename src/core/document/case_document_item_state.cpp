@@ -1,0 +1,62 @@
+// The case document's requests of the canvas items' own state: what an item
+// stores of itself as it now stands, after a step already on the undo
+// stack or as no edit of the user's.
+
+#include "core/document/case_document.h"
+
+bool CaseDocument::store_entries(const QString& object_id, MetadataSection section, const QVariant& entries)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const auto stored = record->sections.find(section);
+    if (entries.typeId() == QMetaType::QVariantMap) {
+        QVariantMap values = stored != record->sections.end() ? stored->second : QVariantMap();
+        const QVariantMap before = values;
+        const QVariantMap given = entries.toMap();
+        for (auto it = given.cbegin(); it != given.cend(); ++it)
+            values.insert(it.key(), it.value());
+        if (stored != record->sections.end() && values == before)
+            return true; // stored as asked already
+        record->sections[section] = values;
+    } else if (stored != record->sections.end()) {
+        record->sections.erase(stored);
+    } else {
+        return true; // no such section to take away
+    }
+    return write_and_announce_changed(*record, ObjectChange::Sections);
+}
+
+bool CaseDocument::store_position(const QString& object_id, const QPointF& rel_pos,
+                                  const std::optional<QString>& parent)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    ChangedFlags changed;
+    if (record->transform.rel_pos != rel_pos) {
+        record->transform.rel_pos = rel_pos;
+        changed |= ObjectChange::Transform;
+    }
+    if (parent && record->parent != *parent) {
+        record->parent = *parent;
+        changed |= ObjectChange::Parent;
+    }
+    return !changed || write_and_announce_changed(*record, changed);
+}
+
+bool CaseDocument::store_parent(const QString& object_id, const std::optional<QString>& parent)
+{
+    std::optional<ObjectRecord> record = object(object_id);
+    if (!record)
+        return false;
+    const QString given = parent.value_or(QString());
+    QVariantMap& hierarchy = record->sections[MetadataSection::Hierarchy];
+    const QVariantMap before = hierarchy;
+    hierarchy.insert(QStringLiteral("parent_id"), parent ? QVariant(given) : QVariant());
+    hierarchy.insert(QStringLiteral("is_stage_object"), !parent.has_value());
+    if (record->parent == given && hierarchy == before)
+        return true;
+    record->parent = given;
+    return write_and_announce_changed(*record, ObjectChange::Parent | ObjectChange::Sections);
+}
