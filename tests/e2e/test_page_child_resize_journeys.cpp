@@ -17,6 +17,7 @@
 #include "core/presentation_projector/projector_manager.h"
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
+#include "core/stamps/bates_text_box_item.h"
 #include "core/stamps/exhibit_sticker_item.h"
 #include "core/undo/undo_manager.h"
 #include "test_files.h"
@@ -421,5 +422,99 @@ TEST(PageChildResizeJourney, APenPathsPointsComeBackExactlyThroughRepeatedUndoAn
         key(w, Qt::Key_Y, Qt::ControlModifier);
         ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; }));
         agree(resized, resized_at, "redone");
+    }
+}
+
+// A Bates stamp is a few pixels tall at the usual zoom, less than its top
+// and bottom handles cover together: a press in its middle moves it, a
+// press on the part of a handle outside it resizes it.
+TEST(PageChildResizeJourney, APressInTheMiddleOfASmallStampMovesItAndItsHandlesOuterPartsResizeIt)
+{
+    QTemporaryDir dir;
+    StartedCase started(QStringLiteral("Wren v. Plover"));
+    ASSERT_TRUE(started.opened());
+    auto& [s, w, project, file, view] = started;
+    const QString pdf = test_files::write_letter_pdf(dir.filePath(QStringLiteral("Exhibit 9.pdf")), 1);
+    SelectablePDFItem* page = drop_pdf(w, view, pdf);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(wait_for([&] { return file.object(page->object_id()).has_value(); }));
+    const QStringList before = slide_ids(file);
+    focus_canvas(w, view);
+    click_at(view->viewport(), view_rect_of(view, page).center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->is_selected(page->object_id()); }));
+    ASSERT_TRUE(choose_menu(w, QStringLiteral("Bates"), QStringLiteral("Apply Bates")));
+    const QString id = new_row(file, before, QString(BatesTextBoxItem::ELEMENT_NAME));
+    ASSERT_FALSE(id.isEmpty()) << "the stamp is stored";
+    auto* stamp = qobject_cast<BatesTextBoxItem*>(find_object(view, id));
+    ASSERT_NE(stamp, nullptr);
+    // Where the row puts the stamp, in page units.
+    const auto stored = [&] {
+        const std::optional<QVariantMap> row = file.object(id);
+        const QSizeF unit = page->norm_reference_rect().size();
+        return row
+            ? QRectF(row->value("rel_x").toDouble() * unit.width(), row->value("rel_y").toDouble() * unit.height(),
+                     row->value("rel_w").toDouble() * unit.width(), row->value("rel_h").toDouble() * unit.height())
+            : QRectF();
+    };
+    // The stamp's own rectangle on screen (its handles left out).
+    const auto content = [&] { return view->mapFromScene(stamp->mapToScene(stamp->rect())).boundingRect(); };
+    const QRect on_screen = content();
+    ASSERT_LT(on_screen.height(), 2 * int(handle_layout::DEFAULT_HANDLE_SIZE))
+        << "the stamp is smaller than its top and bottom handles together";
+
+    focus_canvas(w, view);
+    click_at(view->viewport(), on_screen.center());
+    ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{id}; }));
+    ASSERT_TRUE(wait_for([&] { return stamp->handles_visible(); }));
+
+    struct Press
+    {
+        const char* what;
+        // Where on the stamp's rectangle on screen.
+        std::function<QPoint(const QRect&)> at;
+        QPoint by;
+        bool moves;
+    };
+    const std::vector<Press> presses = {
+        {"the middle", [](const QRect& r) { return r.center(); }, {-15, -10}, true},
+        {"just inside the top edge",
+         [](const QRect& r) { return QPoint(r.center().x(), r.top() + 2); },
+         {12, -8},
+         true},
+        {"just inside the bottom edge",
+         [](const QRect& r) { return QPoint(r.center().x(), r.bottom() - 1); },
+         {-10, -9},
+         true},
+        {"the top handle above the edge",
+         [](const QRect& r) { return QPoint(r.center().x(), r.top() - 2); },
+         {0, -25},
+         false},
+        {"the bottom-right handle outside the corner",
+         [](const QRect& r) { return r.bottomRight() + QPoint(2, 2); },
+         {30, -4},
+         false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        const QPoint at = p.at(content());
+        const QRectF was = stored();
+        const int steps = undo_steps();
+        drag_on_view(view, at, at + p.by);
+        ASSERT_TRUE(wait_for([&] { return undo_steps() == steps + 1; })) << "one undo step";
+        ASSERT_TRUE(wait_for([&] { return stored() != was; })) << "stored";
+        const QRectF made = stored();
+        if (p.moves) {
+            EXPECT_NEAR(made.width(), was.width(), 0.01) << "moved, not resized";
+            EXPECT_NEAR(made.height(), was.height(), 0.01) << "moved, not resized";
+            EXPECT_EQ(made.x() > was.x(), p.by.x() > 0) << "moved with the pointer";
+            EXPECT_EQ(made.y() > was.y(), p.by.y() > 0) << "moved with the pointer";
+        } else {
+            EXPECT_GT(made.width() * made.height(), was.width() * was.height() + 1) << "resized, grown";
+        }
+        EXPECT_TRUE(wait_for([&] {
+            const QRectF shown(stamp->pos(), stamp->rect().size());
+            return std::abs(shown.x() - made.x()) < 0.5 && std::abs(shown.y() - made.y()) < 0.5 &&
+                std::abs(shown.width() - made.width()) < 0.5 && std::abs(shown.height() - made.height()) < 0.5;
+        })) << "the canvas shows the stamp where the case file puts it";
     }
 }
