@@ -326,6 +326,16 @@ TEST(PageChildResizeJourney, WhatStandsOnAPageIsResizedThenUndoneAndRedoneFromAn
             << made.toStdString();
         second_agrees("every step undone and redone");
     }
+
+    // Reopened, the second slide shows them where the case file puts them.
+    const QString settled = stored_places(file, objects);
+    ASSERT_TRUE(reopen(s, QStringLiteral("Bramble v. Tern"), QStringLiteral("Osprey Works"), project));
+    EXPECT_EQ(stored_places(file, objects), settled) << "the reopened case file";
+    ASSERT_TRUE(click_tile(w, second));
+    ASSERT_TRUE(shown_slide(second));
+    std::string wrong;
+    EXPECT_TRUE(wait_for([&] { return (wrong = canvas_against_rows(s.view(), file, objects)).empty(); }))
+        << "the reopened case and its file part: " << wrong;
 }
 
 // A pen path's resize scales its points; its undo and redo give back the
