@@ -828,9 +828,11 @@ public:
         case Edit::ResizeEscape: {
             ASSERT_TRUE(select(kind, id));
             ASSERT_TRUE(wait_for([&] { return item->handles_visible(); })) << "the handles show";
+            // The handle's outer part: inside a small object (a sticker at
+            // the usual zoom) a press moves it.
             const QRectF box = item->bounding_rect();
-            const QPoint corner = view->mapFromScene(item->mapToScene(box.bottomRight())) - QPoint(1, 1);
-            ASSERT_TRUE(item->get_handle_at(item->mapFromScene(view->mapToScene(corner))).has_value())
+            const QPoint corner = view->mapFromScene(item->mapToScene(box.bottomRight())) + QPoint(2, 2);
+            ASSERT_EQ(item->get_handle_at(item->mapFromScene(view->mapToScene(corner))), ItemHandle::BottomRight)
                 << "the corner handle is under the pointer";
             if (edit == Edit::Resize)
                 drag_on_view(view, corner, corner + QPoint(30, 20));

@@ -218,9 +218,11 @@ TEST(GeometryEditJourney, MovesResizesRestackingAndHidingAgreeInTheCaseFileAndOn
         {"the bottom-right handle",
          [&](CanvasObjectItem* item) {
              ASSERT_TRUE(wait_for([&] { return item->handles_visible(); })) << "the handles show";
+             // The handle's outer part: inside a small object (a one-line
+             // text box) a press moves it.
              const QRectF box = item->bounding_rect();
-             const QPoint corner = view->mapFromScene(item->mapToScene(box.bottomRight())) - QPoint(1, 1);
-             ASSERT_TRUE(item->get_handle_at(item->mapFromScene(view->mapToScene(corner))).has_value())
+             const QPoint corner = view->mapFromScene(item->mapToScene(box.bottomRight())) + QPoint(2, 2);
+             ASSERT_EQ(item->get_handle_at(item->mapFromScene(view->mapToScene(corner))), ItemHandle::BottomRight)
                  << "the corner handle is under the pointer";
              drag_on_view(view, corner, corner + QPoint(50, 30));
          }},

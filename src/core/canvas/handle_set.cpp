@@ -7,6 +7,17 @@ bool is_frame_handle(ItemHandle handle)
     return static_cast<std::size_t>(handle) < handle_layout::FRAME_HANDLES.size();
 }
 
+// An object too small to hold its handles with room between them (less
+// than two across or down) is moved by a press inside it: only the
+// handles' outer parts resize it.
+bool inside_small_content(const handle_layout::FrameHandleRects& rects, const QPointF& point)
+{
+    const QRectF content(rects[ItemHandle::TopLeft].center(), rects[ItemHandle::BottomRight].center());
+    const double side = 2 * rects[ItemHandle::TopLeft].width();
+    return (content.width() < side || content.height() < side) && point.x() > content.left() &&
+        point.x() < content.right() && point.y() > content.top() && point.y() < content.bottom();
+}
+
 } // namespace
 
 Qt::CursorShape HandleSet::cursor_for(const std::optional<ItemHandle>& handle)
@@ -58,7 +69,7 @@ std::optional<QRectF> HandleSet::rect(ItemHandle handle) const
 
 std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 {
-    if (!laid_out)
+    if (!laid_out || inside_small_content(rects, point))
         return std::nullopt;
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES) {
         if (rects[handle].contains(point))
@@ -69,6 +80,8 @@ std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 
 std::optional<ItemHandle> HandleSet::shown_at(const QPointF& point) const
 {
+    if (laid_out && inside_small_content(rects, point))
+        return std::nullopt;
     for (const ItemHandle handle : shown_handles) {
         if (const auto r = rect(handle); r && r->contains(point))
             return handle;

@@ -48,7 +48,9 @@ void place_on_page(CanvasObjectItem* item, const QPointF& pos, const QRectF& ref
     const QPointF delta = item->pos() - pos;
     if (std::abs(delta.x()) < 0.01 && std::abs(delta.y()) < 0.01)
         return;
-    item->setPos(clamped(item, pos, reference));
+    // A record the case document hands over is drawn where it says: a
+    // resize that scaled it with others may leave it far over the edge.
+    item->setPos(item->is_drawing_record() ? pos : clamped(item, pos, reference));
 }
 
 // Waits for the page's first usable geometry: its notification, or a short

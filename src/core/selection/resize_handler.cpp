@@ -312,7 +312,10 @@ bool ResizeHandler::ask_document(const QList<CanvasObjectItem*>& items)
         return false;
     QList<ObjectEdit> edits;
     for (CanvasObjectItem* each : items) {
-        const std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*each);
+        // On the stage in stage units, on a PDF page in fractions of the
+        // page; a child of another object is not asked for.
+        const CanvasObjectItem* parent = each->parent_canvas_item();
+        const std::optional<ObjectEdit> edit = !parent || parent->is_pdf_page() ? Matrix::edit_of(*each) : std::nullopt;
         if (!edit)
             return false;
         edits.append(*edit);

@@ -90,8 +90,9 @@ private:
     void reset();
 
     QPointer<MatrixSlideObjects> m_registry;
-    // Asks the case document for the items' new places as one step; false
-    // when it takes no requests or one of them is not on the stage.
+    // Asks the case document for the items' new places as one step (those
+    // on a PDF page in fractions of the page); false when it takes no
+    // requests or one of them stands neither on the stage nor on a page.
     bool ask_document(const QList<CanvasObjectItem*>& items);
     QPointer<SelectionManager> m_selection;
     QPointer<UndoManager> m_undo;

@@ -17,7 +17,10 @@ struct ResizeState
     bool operator==(const ResizeState& other) const { return geometry == other.geometry && position == other.position; }
 };
 
-// Sets items back and forth between two geometry states.
+// Sets items back and forth between two geometry states. A resize the case
+// document takes is its own step; this one serves a registry without a
+// document and what the document is not asked for (an object shown on
+// another slide, a child of another object).
 class ResizeItemCommand : public QUndoCommand
 {
 public:
