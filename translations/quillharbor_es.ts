@@ -4256,6 +4256,14 @@ para crear su primera llamada.</translation>
         <translation>Cambiar el nombre del objeto</translation>
     </message>
     <message>
+        <source>Rename map</source>
+        <translation>Cambiar el nombre del mapa</translation>
+    </message>
+    <message>
+        <source>Link to slide</source>
+        <translation>Vincular a la diapositiva</translation>
+    </message>
+    <message>
         <source>The render resolution must be a whole number from 1 to 600 dpi</source>
         <translation>La resolución de representación debe ser un número entero de 1 a 600 ppp</translation>
     </message>
