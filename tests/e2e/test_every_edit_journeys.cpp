@@ -1194,10 +1194,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
              [](const QVariantMap& row) { return section_of(row, "identity").value("bates_no").toString(); },
              [](BatesTextBoxItem* stamp) { return stamp->text(); })},
          true,
-         {{Edit::Add,
-           "a click on the page before Apply Bates writes the page's crop, which no undo step holds, so "
-           "the add's undo does not give the slide back as it was"},
-          {Edit::Move,
+         {{Edit::Move,
            "a drag leaves the stamp past the page's bottom edge; its redo puts it back inside the page, "
            "elsewhere than the drag put it"}}},
         {"exhibit sticker",
@@ -1210,10 +1207,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
              [](const QVariantMap& row) { return section_of(row, "identity").value("exhibit_no").toString(); },
              [](ExhibitStickerItem* sticker) { return sticker->number(); })},
          true,
-         {{Edit::Add,
-           "a click on the page before Add Exhibit Sticker writes the page's crop, which no undo step "
-           "holds, so the add's undo does not give the slide back as it was"},
-          {Edit::Style,
+         {{Edit::Style,
            "undoing a fill from the Color Picker stores the transparent brush the sticker had; the "
            "sticker keeps its tint when a fill is taken off, so it keeps drawing the new fill"}}},
     };

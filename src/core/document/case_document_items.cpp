@@ -194,6 +194,9 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_interaction = [self](const QString& object_id, const QVariantMap& entries) {
         return self && self->store_interaction(object_id, entries);
     };
+    requests.remove_objects = [self](const QList<ObjectEdit>& places, const QString& text) {
+        return self && self->remove_objects(places, text);
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -298,7 +298,7 @@ void ShortcutManager::delete_items(bool or_the_slide)
             return;
         if (!items.isEmpty()) {
             QGraphicsScene* scene = items.first()->scene();
-            if (scene)
+            if (scene && !request_deletion(items, matrix, s))
                 if (UndoManager* u = undo())
                     u->push(new DeleteItemCommand(items, scene, s));
             return;

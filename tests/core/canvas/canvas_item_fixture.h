@@ -4,6 +4,7 @@
 #include "case_on_disk.h"
 
 #include "core/canvas/identity/id_registry.h"
+#include "core/document/case_document.h"
 #include "core/managers/display_label_registry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -17,7 +18,8 @@
 #include <memory>
 
 // Canvas items over a real case file opened through DatabaseManager, a
-// registry published in the `matrix` slot and a scene that owns the items.
+// registry published in the `matrix` slot whose commands the case document
+// serves, and a scene that owns the items.
 class CanvasItemFixture : public ::testing::Test
 {
 protected:
@@ -46,6 +48,10 @@ protected:
         matrix->set_current_slide_provider([this]() { return slide; });
         matrix->labels().set_current_slide_provider([this]() { return slide; });
         context().matrix = matrix.get();
+        CaseDocument::Collaborators parts;
+        parts.database = db;
+        case_document.set_collaborators(parts);
+        case_document.serve_commands(matrix.get());
         registry_started();
     }
 
@@ -111,6 +117,7 @@ protected:
     DatabaseManager* db = nullptr;
     QString case_path;
     std::unique_ptr<ProjectObjectRowStore> rows;
+    CaseDocument case_document;
     std::unique_ptr<MatrixSlideObjects> matrix;
     std::optional<QString> slide = QStringLiteral("slide_a");
     QGraphicsScene scene;
