@@ -1154,8 +1154,7 @@ TEST(EveryEditJourney, PicturesAndPagesAgreeThroughEveryEditUndoAndRedo)
          with(GEOMETRY, {Edit::Crop, Edit::Paste, Edit::Remove}),
          std::nullopt,
          {crop_reading<SelectablePDFItem>()},
-         false,
-         {{Edit::Crop, "undoing a crop of a page stretched by a resize stores the page at its unstretched size"}}},
+         false},
     };
     for (const Kind& kind : kinds)
         t.run(kind);

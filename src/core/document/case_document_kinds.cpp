@@ -224,7 +224,8 @@ bool CaseDocument::adopt_added(const QStringList& object_ids, const QList<Object
 
 namespace {
 
-// An edit's parts set over a record, as change_objects sets them.
+// Where an object showed, set over the place its record keeps (its
+// sections stay as stored).
 void set_over(ObjectRecord& record, const ObjectEdit& edit)
 {
     ObjectTransform& place = record.transform;
@@ -232,12 +233,6 @@ void set_over(ObjectRecord& record, const ObjectEdit& edit)
     place.rel_size = edit.rel_size.value_or(place.rel_size);
     place.rel_rect = edit.rel_rect.value_or(place.rel_rect);
     place.rotation = edit.rotation.value_or(place.rotation);
-    place.z = edit.z.value_or(place.z);
-    for (const auto& [section, entries] : edit.section_entries) {
-        QVariantMap& values = record.sections[section];
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            values.insert(it.key(), it.value());
-    }
 }
 
 } // namespace

@@ -799,9 +799,9 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     QList<CanvasObjectItem*> selected = selected_items();
     stamp_interaction(selected);
     if (registry->is_batch_updating()) {
-        // A drag with a case document: its end is one request below, and
-        // the saves after it find the rows as the items stand.
-        if (!was_resizing && registry->takes_edit_requests() && m_drag->is_dragging()) {
+        // With a case document a gesture's end is its one request (a drag's
+        // below, a resize's its own): the batch ends writing nothing.
+        if (registry->takes_edit_requests()) {
             registry->close_batch();
         } else {
             CanvasObjectItem* last = selection_manager ? selection_manager->get_last_selected() : nullptr;
