@@ -356,6 +356,24 @@ std::optional<ObjectEdit> Matrix::parent_edit_of(const CanvasObjectItem& item)
     return edit;
 }
 
+std::optional<ObjectEdit> Matrix::edit_of_at(CanvasObjectItem& item, const QPointF& at)
+{
+    const QPointF was = item.pos();
+    const bool interacting = item.is_interacting();
+    const bool moving = item.is_moving();
+    const bool bypass = item.bypass_focus_lock();
+    // Held as in a gesture, so the trial place is neither stored nor clamped.
+    item.set_interacting(true);
+    item.set_bypass_focus_lock(true);
+    item.setPos(at);
+    std::optional<ObjectEdit> edit = edit_of(item);
+    item.setPos(was);
+    item.set_moving(moving);
+    item.set_bypass_focus_lock(bypass);
+    item.set_interacting(interacting);
+    return edit;
+}
+
 bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
 {
     QPointer<CanvasObjectItem> item(raw_item);

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QGraphicsScene>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -240,8 +241,9 @@ void StageDocumentObserver::catch_up()
         return;
     const QSet<QString> behind = std::exchange(m_behind, {});
     QSet<QString> removed;
+    QList<ObjectRecord> unbuilt;
     for (const QString& object_id : behind) {
-        const std::optional<ObjectRecord> record = m_document->object(object_id);
+        std::optional<ObjectRecord> record = m_document->object(object_id);
         if (!record) {
             removed.insert(object_id);
         } else if (record->slide != shown) {
@@ -251,7 +253,23 @@ void StageDocumentObserver::catch_up()
                    ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z | ObjectChange::Locked |
                        ObjectChange::Parent);
         } else {
-            build(object_id);
+            unbuilt.append(std::move(*record));
+        }
+    }
+    // Each built after what it stands on (a page before its highlight).
+    for (bool built = true; built && !unbuilt.isEmpty();) {
+        built = false;
+        for (qsizetype i = 0; i < unbuilt.size();) {
+            const ObjectRecord& record = unbuilt.at(i);
+            if (!record.parent.isEmpty() && !item_of(record.parent) &&
+                std::any_of(unbuilt.cbegin(), unbuilt.cend(),
+                            [&](const ObjectRecord& other) { return other.id == record.parent; })) {
+                ++i;
+                continue;
+            }
+            build(record.id);
+            unbuilt.removeAt(i);
+            built = true;
         }
     }
     if (removed.isEmpty())
