@@ -1203,8 +1203,7 @@ TEST(EveryEditJourney, PicturesAndPagesAgreeThroughEveryEditUndoAndRedo)
          with(GEOMETRY, {Edit::Crop, Edit::Paste, Edit::Remove}),
          std::nullopt,
          {crop_reading<SelectablePDFItem>()},
-         false,
-         {{Edit::Crop, "undoing a crop of a page stretched by a resize stores the page at its unstretched size"}}},
+         false},
     };
     for (const Kind& kind : kinds)
         t.run(kind);
@@ -1245,9 +1244,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
              [](const QVariantMap& row) { return section_of(row, "identity").value("bates_no").toString(); },
              [](BatesTextBoxItem* stamp) { return stamp->text(); })},
          true,
-         {{Edit::Add,
-           "a click on the page before Apply Bates writes the page's crop, which no undo step holds, so "
-           "the add's undo does not give the slide back as it was"}}},
+         {}},
         {"exhibit sticker",
          on_page,
          [&] { return t.stamp(QStringLiteral("Add Exhibit Sticker"), ExhibitStickerItem::ELEMENT_NAME); },
@@ -1265,9 +1262,7 @@ TEST(EveryEditJourney, WhatIsPutOnAPageAgreesThroughEveryEditUndoAndRedo)
               },
               [](ExhibitStickerItem* sticker) { return sticker->fill_color().name(); })},
          true,
-         {{Edit::Add,
-           "a click on the page before Add Exhibit Sticker writes the page's crop, which no undo step "
-           "holds, so the add's undo does not give the slide back as it was"}}},
+         {}},
     };
     for (const Kind& kind : kinds)
         t.run(kind);

@@ -383,11 +383,9 @@ TEST(PlacedCalloutJourney, AnAnnotationHiddenInAPlacementIsHiddenThereOnlyThroug
         ASSERT_TRUE(wait_for([&] { return undo_steps() == steps && placement().has_value(); }));
         ASSERT_TRUE(wait_for([&] { return portal(upper).isValid() && portal(lower).isValid(); }))
             << "its rows are back";
-        // Undoing the deletion writes the callout's pen width into its
-        // visuals; what it hides is untouched.
-        const QVariantMap row_now = *file.object(callout_id);
-        EXPECT_EQ(section_of(row_now, "interaction"), section_of(home_row, "interaction"));
-        home_row.insert(QStringLiteral("metadata_json"), row_now.value("metadata_json"));
+        // Undoing the deletion brings the placement back and leaves the
+        // callout's own row as it was.
+        EXPECT_EQ(row_text(file.object(callout_id)), row_text(home_row)) << "the callout's own row";
         agree(true, "the deletion undone");
     }
 }

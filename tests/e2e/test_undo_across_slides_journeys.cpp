@@ -1,15 +1,19 @@
 // Ctrl+Z and Ctrl+Y pressed while another slide shows, for edits made on
 // the second slide of a case: a rectangle drawn, moved, coloured, deleted
-// with the Delete key and pasted with Ctrl+C / Ctrl+V. After each undo and
+// with the Delete key and pasted with Ctrl+C / Ctrl+V, a page deleted with
+// the highlight on it, and a highlight nudged on its page with an arrow key.
+// After each undo and
 // redo the case file (read through a second connection) holds what the
 // step leaves, the second slide shows it when it is shown again (on the
 // canvas, in Slide Elements, in its tile and on the courtroom screen), and
 // a reopened case shows the same.
 #include "courtroom_picture_support.h"
+#include "focus_journey_support.h"
 #include "user_driver.h"
 
 #include "app/app_main_window.h"
 #include "core/canvas/canvas_object_item.h"
+#include "core/image_tools/selectable_pdf_item.h"
 #include "core/image_tools/selectable_rect_item.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/presentation_projector/projector_manager.h"
@@ -17,6 +21,7 @@
 #include "core/runtime/app_context.h"
 #include "core/stage/global_stage_canvas.h"
 #include "core/undo/undo_manager.h"
+#include "test_files.h"
 #include "ui/panels/color_picker/ui_color_picker.h"
 #include "ui/panels/presentation_timeline/presentation_slide_widget.h"
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
@@ -26,6 +31,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -138,7 +144,20 @@ struct Journey
     GlobalStageCanvas* view = nullptr;
     const CaseFile* file = nullptr;
     QString rect_id;
+    // A page dropped on the slide and the highlight drawn on it, when the
+    // journey places them.
+    QString page_id;
+    QString highlight_id;
 };
+
+// Every row of Slide Elements, those under a page too.
+QStringList listed(const CanvasSelectionTreeModel* model, const QModelIndex& parent = {})
+{
+    QStringList ids = model->child_ids(parent);
+    for (int row = 0; row < model->rowCount(parent); ++row)
+        ids += listed(model, model->index(row, 0, parent));
+    return ids;
+}
 
 using Edit = std::function<void(Journey&)>;
 
@@ -164,12 +183,32 @@ void draw_rectangle(Journey& j)
     ASSERT_TRUE(wait_for([&] { return find_object(j.view, j.rect_id) != nullptr; }));
 }
 
-// Draws a rectangle on the second slide, makes `edit` there (the drawing
-// itself when none), then takes it back and makes it again from the first
-// slide; after every step the case file, the second slide's canvas, its
-// Slide Elements rows and the courtroom agree, and so does the case
-// reopened.
-void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& edit)
+// A page dropped on the slide shown, and a highlight drawn on it.
+void page_with_a_highlight(Journey& j)
+{
+    static QTemporaryDir dir;
+    const QString pdf = test_files::write_letter_pdf(dir.filePath(QStringLiteral("Exhibit 4.pdf")), 1);
+    SelectablePDFItem* page = drop_pdf(j.w, j.view, pdf);
+    ASSERT_NE(page, nullptr);
+    j.page_id = page->object_id();
+    ASSERT_TRUE(wait_for([&] { return j.file->object(j.page_id).has_value(); }));
+    ASSERT_TRUE(drag_highlight_on(j.w, j.view, page));
+    ASSERT_TRUE(wait_for([&] {
+        for (const QVariantMap& row : j.file->objects())
+            if (row.value("parent_id").toString() == j.page_id)
+                j.highlight_id = row.value("object_id").toString();
+        return !j.highlight_id.isEmpty() && find_object(j.view, j.highlight_id);
+    })) << "the highlight is stored on the page";
+    key(j.w, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([] { return mode() == QLatin1String("select"); }));
+}
+
+// Draws a rectangle on the second slide (and places what `setup` places),
+// makes `edit` there (the drawing itself when none), then takes it back and
+// makes it again from the first slide; after every step the case file, the
+// second slide's canvas, its Slide Elements rows and the courtroom agree,
+// and so does the case reopened.
+void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& edit, const Edit& setup = {})
 {
     ASSERT_EQ(QGuiApplication::screens().size(), 2) << "runs over the two-screen offscreen configuration";
     StartedCase started(case_name);
@@ -185,9 +224,14 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
     ASSERT_FALSE(second.isEmpty());
     ASSERT_TRUE(shown_slide(second));
 
-    Journey j{w, view, &file, {}};
+    Journey j{w, view, &file, {}, {}, {}};
     if (edit) {
         draw_rectangle(j);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    if (setup) {
+        setup(j);
         if (::testing::Test::HasFatalFailure())
             return;
     }
@@ -227,9 +271,9 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
         ASSERT_TRUE(shown_slide(second));
         EXPECT_TRUE(wait_for([&] { return same(shown_on(view), expected.shown, 0.5); }))
             << "the canvas shows " << told(shown_on(view)) << ", expected " << told(expected.shown);
-        QStringList rows = model->child_ids();
+        QStringList rows = listed(model);
         EXPECT_TRUE(wait_for([&] {
-            rows = model->child_ids();
+            rows = listed(model);
             QStringList ids = ids_of(expected.stored).split(',', Qt::SkipEmptyParts);
             rows.sort();
             ids.sort();
@@ -339,4 +383,33 @@ TEST(UndoAcrossSlidesJourney, APasteOnTheSecondSlideIsUndoneAndRedoneFromTheFirs
         ASSERT_TRUE(wait_for([] { return QGuiApplication::clipboard()->mimeData() != nullptr; }));
         key(j.w, Qt::Key_V, Qt::ControlModifier);
     });
+}
+
+TEST(UndoAcrossSlidesJourney, APageDeletedWithItsHighlightOnTheSecondSlideIsUndoneAndRedoneFromTheFirst)
+{
+    undo_and_redo_from_the_other_slide(
+        QStringLiteral("Yarrow v. Cress"),
+        [](Journey& j) {
+            const QRect page = view_rect_of(j.view, find_object(j.view, j.page_id));
+            click_at(j.view->viewport(), page.bottomLeft() + QPoint(20, -20));
+            ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{j.page_id}; }));
+            j.view->viewport()->setFocus(Qt::MouseFocusReason);
+            key(j.w, Qt::Key_Delete);
+            ASSERT_TRUE(wait_for([&] { return !j.file->object(j.highlight_id); })) << "the highlight goes with it";
+        },
+        page_with_a_highlight);
+}
+
+TEST(UndoAcrossSlidesJourney, AHighlightNudgedOnItsPageOnTheSecondSlideIsUndoneAndRedoneFromTheFirst)
+{
+    undo_and_redo_from_the_other_slide(
+        QStringLiteral("Tarragon v. Woad"),
+        [](Journey& j) {
+            const QRect box = view_rect_of(j.view, find_object(j.view, j.highlight_id));
+            click_at(j.view->viewport(), box.center());
+            ASSERT_TRUE(wait_for([&] { return context().matrix->get_selection() == QStringList{j.highlight_id}; }));
+            j.view->viewport()->setFocus(Qt::MouseFocusReason);
+            key(j.w, Qt::Key_Right);
+        },
+        page_with_a_highlight);
 }

@@ -293,7 +293,11 @@ bool CanvasObjectItem::restore_after_delete()
     if (registry() && m_container) {
         registry()->index_live(object_id(), this);
         registry()->register_clone(object_id(), this);
-        restore_domain_metadata();
+        // An appearance on another slide came back with its placement's
+        // row; the object's own row, which it shares with its home, was
+        // never taken and is left as it is.
+        if (!placement_slide_id())
+            restore_domain_metadata();
     }
     return true;
 }

@@ -1,5 +1,4 @@
 #include "core/canvas/hierarchy.h"
-#include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/coordinate_engine.h"
@@ -155,29 +154,11 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
         CoordinateEngine::reparent_stable(*child, resolved);
     }
     CanvasObjectItem* new_parent = canvas(resolved);
-    if (write_matrix && item && item->registry()) {
-        // The stored transform is in the old parent's coordinates; without this
-        // write the parent broadcast below would put the old values back.
-        QVariantMap t{
-            {QStringLiteral("x"), item->pos().x()},
-            {QStringLiteral("y"), item->pos().y()},
-            {QStringLiteral("scene_x"), item->scenePos().x()},
-            {QStringLiteral("scene_y"), item->scenePos().y()},
-            {QStringLiteral("rotation"), item->rotation()},
-            {QStringLiteral("scale"), item->scale()},
-        };
-        QVariantMap page_keys = CoordinateEngine::compute_rel_transform_for_pdf_child(*item, new_parent);
-        const QVariantMap pt = CoordinateEngine::compute_pt_transform_for_pdf_child(*item, new_parent);
-        for (auto it = pt.cbegin(); it != pt.cend(); ++it)
-            page_keys.insert(it.key(), it.value());
-        for (const char* key :
-             {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
-            t.insert(QLatin1String(key), page_keys.value(QLatin1String(key)));
-        stored_metadata::write(*item->registry(), item->object_id(), MetadataSection::Transform, t, item);
-        const QString pid = new_parent ? new_parent->object_id() : QString();
-        item->registry()->update_node_parent(item->object_id(),
-                                             pid.isEmpty() ? std::nullopt : std::optional<QString>(pid));
-    }
+    // The stored transform is in the old parent's coordinates: the new
+    // parent and place are stored through the case document at once, or
+    // the parent broadcast below would put the old values back.
+    if (write_matrix && item && item->registry())
+        item->registry()->store_parent(*item);
     sync_pdf_identity(item, new_parent);
     if (item && new_parent && new_parent->is_pdf_page())
         item->set_last_parent_pdf(new_parent);
@@ -185,7 +166,7 @@ bool reparent_item(QGraphicsItem* child, QGraphicsItem* target, QGraphicsView* v
     return true;
 }
 
-void eject_from_pdf(QGraphicsItem* raw)
+void eject_from_pdf(QGraphicsItem* raw, bool write_matrix)
 {
     CanvasObjectItem* item = canvas(raw);
     if (!raw)
@@ -204,7 +185,7 @@ void eject_from_pdf(QGraphicsItem* raw)
         }
     }
     QGraphicsItem* target = stage_item_of(live_view_of(raw->scene()));
-    reparent_item(raw, target, nullptr, true);
+    reparent_item(raw, target, nullptr, write_matrix);
     raw->setFlag(QGraphicsItem::ItemIsSelectable, true);
     raw->setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     raw->setOpacity(1.0);
@@ -215,19 +196,6 @@ void eject_from_pdf(QGraphicsItem* raw)
             if (guard)
                 guard->set_ejecting(false);
         });
-        if (ObjectRegistry* m = item->registry()) {
-            QVariantMap data{
-                {QStringLiteral("x"), raw->pos().x()},
-                {QStringLiteral("y"), raw->pos().y()},
-                {QStringLiteral("scene_x"), raw->scenePos().x()},
-                {QStringLiteral("scene_y"), raw->scenePos().y()},
-            };
-            for (const char* key :
-                 {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
-                data.insert(QLatin1String(key), QVariant());
-            stored_metadata::write(*m, item->object_id(), MetadataSection::Transform, data, item);
-            m->promote_to_stage(item->object_id(), item);
-        }
         item->set_pdf_book_id({});
         item->set_pdf_page_id({});
         item->set_pdf_page_num(-1);

@@ -64,6 +64,16 @@ public:
                                  const QVariantMap& columns = {}) = 0;
     virtual bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent) = 0;
     virtual bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr) = 0;
+    // The parent an item now stands on and its place there, stored through
+    // the case document as one write that is no undo step of its own (a
+    // step already taken, or a parent no user gesture chose). False when
+    // nobody takes requests or nothing changed.
+    virtual bool store_parent(CanvasObjectItem& item) = 0;
+    // Entries of an object's sections (and any part of its place) an item
+    // must keep with no undo step of its own, stored through the case
+    // document in one write. False when nobody takes requests or nothing
+    // changed.
+    virtual bool store_edit(const ObjectEdit& edit) = 0;
     virtual void set_interaction_mode(const QString& object_id, const QString& mode) = 0;
     virtual void set_resizing(bool on) = 0;
     // Tells the registry's listeners an item took a new size.

@@ -81,6 +81,8 @@ struct Delta
     std::optional<std::pair<ObjectTransform, ObjectTransform>> transform;
     // none before: the section was not stored.
     std::map<MetadataSection, std::pair<std::optional<QVariantMap>, QVariantMap>> sections;
+    // The parent before and after (an empty text: the stage).
+    std::optional<std::pair<QString, QString>> parent = std::nullopt;
 };
 
 class ChangeCommand : public QUndoCommand
@@ -106,8 +108,8 @@ public:
         for (qsizetype i = 0; i < m_deltas.size(); ++i) {
             const Delta& mine = m_deltas.at(i);
             const Delta& theirs = newer->m_deltas.at(i);
-            if (mine.id != theirs.id || mine.transform.has_value() != theirs.transform.has_value() ||
-                mine.sections.size() != theirs.sections.size())
+            if (mine.id != theirs.id || mine.transform.has_value() != theirs.transform.has_value() || mine.parent ||
+                theirs.parent || mine.sections.size() != theirs.sections.size())
                 return false;
             for (const auto& [section, values] : theirs.sections)
                 if (!mine.sections.contains(section))
@@ -150,6 +152,8 @@ private:
                 continue; // gone meanwhile: nothing to put back
             if (delta.transform)
                 record->transform = forward ? delta.transform->second : delta.transform->first;
+            if (delta.parent)
+                record->parent = forward ? delta.parent->second : delta.parent->first;
             for (const auto& [section, values] : delta.sections) {
                 if (forward)
                     record->sections[section] = values.second;
@@ -538,7 +542,17 @@ bool CaseDocument::change_objects(const QList<ObjectEdit>& edits, const QString&
             if (unstacked != was)
                 changed |= ObjectChange::Transform;
         }
-        for (const auto& [section, entries] : edit.section_entries) {
+        std::map<MetadataSection, QVariantMap> entries_of = edit.section_entries;
+        if (edit.parent && *edit.parent != record.parent) {
+            delta.parent = std::pair(delta.parent ? delta.parent->first : record.parent, *edit.parent);
+            record.parent = *edit.parent;
+            changed |= ObjectChange::Parent;
+            // The hierarchy section says what the parent column says.
+            QVariantMap& hierarchy = entries_of[MetadataSection::Hierarchy];
+            hierarchy.insert(QStringLiteral("parent_id"), edit.parent->isEmpty() ? QVariant() : QVariant(*edit.parent));
+            hierarchy.insert(QStringLiteral("is_stage_object"), edit.parent->isEmpty());
+        }
+        for (const auto& [section, entries] : entries_of) {
             const auto stored = record.sections.find(section);
             QVariantMap values = stored != record.sections.end() ? stored->second : QVariantMap();
             bool implied = false;
@@ -565,7 +579,7 @@ bool CaseDocument::change_objects(const QList<ObjectEdit>& edits, const QString&
     QList<ObjectRecord> changed_records;
     QList<Delta> changed_deltas;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!deltas.at(i).transform && deltas.at(i).sections.empty())
+        if (!deltas.at(i).transform && !deltas.at(i).parent && deltas.at(i).sections.empty())
             continue;
         changed_records.append(records.at(i));
         changed_deltas.append(deltas.at(i));

@@ -272,6 +272,13 @@ public:
     // named `text` of their records as they then stand: undone, they leave;
     // redone, they are written and built again. Refused when one is unknown.
     bool adopt_added(const QStringList& object_ids, const QList<ObjectEdit>& edits, const QString& text);
+    // Objects the user deletes, each with what stands on it, as `places`
+    // say their items show them: their rows leave (the last first) and one
+    // undo step named `text` holds their records: undone, they are written
+    // and built again, parents first; redone, they leave again. Refused
+    // whole, with nothing changed, when one is unknown or is shown on other
+    // slides as well.
+    bool remove_objects(const QList<ObjectEdit>& places, const QString& text);
     // ---- end of the item kinds' requests ---------------------------------
 
     // ---- what media, maps and pictures keep of their own state ------------

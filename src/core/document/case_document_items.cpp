@@ -234,6 +234,9 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
     requests.store_parent = [self](const QString& object_id, const std::optional<QString>& parent) {
         return self && self->store_parent(object_id, parent);
     };
+    requests.remove_objects = [self](const QList<ObjectEdit>& places, const QString& text) {
+        return self && self->remove_objects(places, text);
+    };
     registry->set_document_requests(std::move(requests));
 }
 

@@ -4,9 +4,11 @@
 
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
+#include "core/managers/matrix_slide_objects.h"
 #include "core/storage/database_manager.h"
 #include "core/storage/object_store.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUndoCommand>
 #include <QUuid>
@@ -99,6 +101,47 @@ private:
     bool m_done = true;
 };
 
+// The undo step of a deletion: the records of what left (the objects the
+// user chose and what stood on them, parents first). Undone, they are
+// written and built again and what was chosen is selected again, where it
+// shows; redone, they leave again.
+class RemovalCommand : public QUndoCommand
+{
+public:
+    RemovalCommand(CaseDocument* document, QList<ObjectRecord> left, QStringList chosen, const QString& text)
+        : QUndoCommand(text), m_document(document), m_left(std::move(left)), m_chosen(std::move(chosen))
+    {
+    }
+
+    void undo() override
+    {
+        if (m_document) {
+            for (const ObjectRecord& record : std::as_const(m_left))
+                m_document->write_and_announce_added(record);
+            if (MatrixSlideObjects* registry = m_document->collaborators().registry)
+                for (qsizetype i = 0; i < m_chosen.size(); ++i)
+                    registry->select(m_chosen.at(i), i == 0);
+        }
+        m_done = false;
+    }
+
+    void redo() override
+    {
+        if (m_done)
+            return;
+        if (m_document)
+            for (auto it = m_left.crbegin(); it != m_left.crend(); ++it)
+                m_document->delete_and_announce(it->id);
+        m_done = true;
+    }
+
+private:
+    QPointer<CaseDocument> m_document;
+    QList<ObjectRecord> m_left;
+    QStringList m_chosen;
+    bool m_done = true;
+};
+
 } // namespace
 
 bool CaseDocument::replace_object(const QString& old_id, const QString& new_id, const QString& text)
@@ -176,5 +219,75 @@ bool CaseDocument::adopt_added(const QStringList& object_ids, const QList<Object
             if (record.parent == records.at(at).id && !object_ids.contains(record.id))
                 records.append(record);
     remember(new AdditionsCommand(this, records, text), History::Recorded);
+    return true;
+}
+
+namespace {
+
+// Where an object showed, set over the place its record keeps (its
+// sections stay as stored).
+void set_over(ObjectRecord& record, const ObjectEdit& edit)
+{
+    ObjectTransform& place = record.transform;
+    place.rel_pos = edit.rel_pos.value_or(place.rel_pos);
+    place.rel_size = edit.rel_size.value_or(place.rel_size);
+    place.rel_rect = edit.rel_rect.value_or(place.rel_rect);
+    place.rotation = edit.rotation.value_or(place.rotation);
+}
+
+} // namespace
+
+bool CaseDocument::remove_objects(const QList<ObjectEdit>& places, const QString& text)
+{
+    DatabaseManager* db = open_case();
+    if (places.isEmpty() || !db || db->is_read_only())
+        return false;
+    QList<ObjectRecord> left;
+    QSet<QString> listed;
+    try {
+        for (const ObjectEdit& place : places) {
+            if (listed.contains(place.object_id))
+                continue;
+            std::optional<ObjectRecord> record = object(place.object_id);
+            // An object shown on other slides too hands its home over when
+            // it leaves; that is not a removal of records.
+            if (!record || !db->objects().get_placements_for_object(place.object_id).isEmpty())
+                return false;
+            listed.insert(record->id);
+            left.append(std::move(*record));
+        }
+        // What stands on them, each after what it stands on.
+        QHash<QString, QList<ObjectRecord>> slides;
+        for (qsizetype at = 0; at < left.size(); ++at) {
+            const SlideId slide = left.at(at).slide;
+            if (!slides.contains(slide.value()))
+                slides.insert(slide.value(), objects_on(slide));
+            for (const ObjectRecord& record : slides.value(slide.value()))
+                if (record.parent == left.at(at).id && !listed.contains(record.id)) {
+                    if (!db->objects().get_placements_for_object(record.id).isEmpty())
+                        return false;
+                    listed.insert(record.id);
+                    left.append(record);
+                }
+        }
+    } catch (const std::exception& e) {
+        logger().error(QStringLiteral("reading what %1 removal(s) take failed: %2")
+                           .arg(places.size())
+                           .arg(redact_text(QString::fromUtf8(e.what()))));
+        return false;
+    }
+    // Each comes back as it showed when it left.
+    for (ObjectRecord& record : left)
+        for (const ObjectEdit& place : places)
+            if (place.object_id == record.id)
+                set_over(record, place);
+    for (auto it = left.crbegin(); it != left.crend(); ++it)
+        if (!delete_and_announce(it->id) && it->id == left.first().id)
+            return false;
+    QStringList chosen;
+    for (const ObjectEdit& place : places)
+        if (!chosen.contains(place.object_id))
+            chosen.append(place.object_id);
+    remember(new RemovalCommand(this, left, chosen, text), History::Recorded);
     return true;
 }

@@ -85,10 +85,9 @@ Result place_instance(const QString& object_id, const QPointF& drop_point, const
         {QStringLiteral("rel_rect_x"), rect_x},  {QStringLiteral("rel_rect_y"), rect_y},
         {QStringLiteral("rotation"), rotation},  {QStringLiteral("z_index"), PLACEMENT_Z},
     };
-    const StoreWrite written = rows->upsert_placement(object_id, slide_id, values);
-    if (!written.ok()) {
-        logger.error(
-            QStringLiteral("could not store the placement of %1: %2").arg(object_id, redact_text(written.error)));
+    // Stored through the case document, which says why when it cannot.
+    if (!matrix->request_placement(object_id, slide_id, values, {})) {
+        logger.error(QStringLiteral("could not store the placement of %1").arg(object_id));
         return {Outcome::StoreFailed};
     }
 

@@ -649,4 +649,9 @@ bool SelectablePathItem::check_parent_bounds()
     return true;
 }
 
-void SelectablePathItem::safe_eject_from_pdf() { hierarchy::eject_from_pdf(this); }
+void SelectablePathItem::safe_eject_from_pdf()
+{
+    // Mid-gesture the gesture's request at its end stores the new parent.
+    const bool gesture = is_interacting() && registry() && registry()->takes_edit_requests();
+    hierarchy::eject_from_pdf(this, !gesture);
+}

@@ -159,7 +159,7 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     set_pdf_page_id(page_id);
     set_pdf_page_num(page);
     if (!page_id.isEmpty() && registry())
-        registry()->ids().register_object(page_id, nullptr, this);
+        registry()->index_live(page_id, this);
 
     if (m_newly_created && container()) {
         container()->set_annotations_visible(!pages_registry ||
@@ -173,11 +173,14 @@ void SelectablePDFItem::set_pdf_info(const QString& path, int page, std::optiona
     else
         refresh_from_manager();
 
-    if (!m_is_loading_registry && registry() && is_attached())
-        stored_metadata::write(*registry(), object_id(), MetadataSection::Identity,
-                               QVariantMap{{QStringLiteral("file_path"), document_reference(path, project_dir())},
-                                           {QStringLiteral("page_num"), page}},
-                               this);
+    // The page it now shows is kept in its row, through the case document.
+    if (!m_is_loading_registry && registry() && is_attached() && !object_id().isEmpty()) {
+        ObjectEdit shown;
+        shown.object_id = object_id();
+        shown.section_entries[MetadataSection::Identity] = {
+            {QStringLiteral("file_path"), document_reference(path, project_dir())}, {QStringLiteral("page_num"), page}};
+        registry()->store_edit(shown);
+    }
 }
 
 void SelectablePDFItem::adopt_page_size(const QSizeF& size, bool provisional)

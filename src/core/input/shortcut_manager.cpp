@@ -304,7 +304,7 @@ void ShortcutManager::delete_items(bool or_the_slide)
             return;
         if (!items.isEmpty()) {
             QGraphicsScene* scene = items.first()->scene();
-            if (scene)
+            if (scene && !request_deletion(items, matrix, s))
                 if (UndoManager* u = undo())
                     u->push(new DeleteItemCommand(items, scene, s));
             return;
@@ -357,23 +357,27 @@ void ShortcutManager::arrow(const QString& command)
         logger.debug(QStringLiteral("Skipping movement: all selected items are frozen."));
         return;
     }
-    // Objects on the stage move as one request of the case document; the
-    // items follow the records.
+    // The objects move as one request of the case document (on the stage
+    // and on pages alike); the items follow the records.
     if (MatrixSlideObjects* matrix = context().matrix; matrix && matrix->takes_edit_requests()) {
         const bool snap = grid_system::is_snap_enabled(m_view ? m_view->scene() : nullptr) &&
             !(held & (Qt::ShiftModifier | Qt::ControlModifier));
         QList<ObjectEdit> edits;
         for (CanvasObjectItem* item : movable) {
-            std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item);
-            if (!edit)
-                break;
             const QPointF p = item->pos() + delta;
             const QPointF to = snap ? grid_system::snap_point(m_view ? m_view->scene() : nullptr, p) : p;
-            edit->rel_pos = to;
-            QVariantMap& transform = edit->section_entries[MetadataSection::Transform];
-            for (const auto& [key, value] : {std::pair("x", to.x()), std::pair("y", to.y()),
-                                             std::pair("scene_x", to.x()), std::pair("scene_y", to.y())})
-                transform.insert(QLatin1String(key), value);
+            std::optional<ObjectEdit> edit;
+            if (item->parent_canvas_item()) {
+                edit = Matrix::edit_of_at(*item, to);
+            } else if ((edit = Matrix::stage_edit_of(*item))) {
+                edit->rel_pos = to;
+                QVariantMap& transform = edit->section_entries[MetadataSection::Transform];
+                for (const auto& [key, value] : {std::pair("x", to.x()), std::pair("y", to.y()),
+                                                 std::pair("scene_x", to.x()), std::pair("scene_y", to.y())})
+                    transform.insert(QLatin1String(key), value);
+            }
+            if (!edit)
+                break;
             edits.append(*edit);
         }
         if (edits.size() == movable.size()) {

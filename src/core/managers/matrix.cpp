@@ -327,6 +327,56 @@ std::optional<ObjectEdit> Matrix::edit_of(const CanvasObjectItem& item)
     return edit;
 }
 
+std::optional<ObjectEdit> Matrix::parent_edit_of(const CanvasObjectItem& item)
+{
+    std::optional<ObjectEdit> edit = edit_of(item);
+    if (!edit)
+        return std::nullopt;
+    // The stage's own background item stands for no parent.
+    const CanvasObjectItem* parent = item.parent_canvas_item();
+    if (parent && parent->object_id() == QLatin1String("stage_canvas"))
+        parent = nullptr;
+    edit->parent = !parent ? QString() : !parent->object_id().isEmpty() ? parent->object_id() : parent->id();
+    const bool on_page = parent && parent->is_pdf_page();
+    QVariantMap& transform = edit->section_entries[MetadataSection::Transform];
+    if (on_page) {
+        QVariantMap keys = CoordinateEngine::compute_rel_transform_for_pdf_child(item, parent);
+        const QVariantMap points = CoordinateEngine::compute_pt_transform_for_pdf_child(item, parent);
+        for (auto it = points.cbegin(); it != points.cend(); ++it)
+            keys.insert(it.key(), it.value());
+        for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+            transform.insert(it.key(), it.value());
+    } else {
+        for (const char* key :
+             {"rel_x", "rel_y", "rel_rect_x", "rel_rect_y", "rel_w", "rel_h", "pt_x", "pt_y", "pt_w", "pt_h"})
+            transform.insert(QLatin1String(key), QVariant());
+    }
+    edit->section_entries[MetadataSection::Identity] = {
+        {QStringLiteral("pdf_book_id"), on_page ? QVariant(parent->pdf_book_id()) : QVariant()},
+        {QStringLiteral("pdf_page_id"), on_page ? QVariant(parent->pdf_page_id()) : QVariant()},
+        {QStringLiteral("page_num"), on_page ? parent->pdf_page_num() : -1},
+    };
+    return edit;
+}
+
+std::optional<ObjectEdit> Matrix::edit_of_at(CanvasObjectItem& item, const QPointF& at)
+{
+    const QPointF was = item.pos();
+    const bool interacting = item.is_interacting();
+    const bool moving = item.is_moving();
+    const bool bypass = item.bypass_focus_lock();
+    // Held as in a gesture, so the trial place is neither stored nor clamped.
+    item.set_interacting(true);
+    item.set_bypass_focus_lock(true);
+    item.setPos(at);
+    std::optional<ObjectEdit> edit = edit_of(item);
+    item.setPos(was);
+    item.set_moving(moving);
+    item.set_bypass_focus_lock(bypass);
+    item.set_interacting(interacting);
+    return edit;
+}
+
 bool Matrix::save_item(const QString& object_id, CanvasObjectItem* raw_item, SaveKind kind)
 {
     QPointer<CanvasObjectItem> item(raw_item);

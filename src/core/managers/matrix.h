@@ -51,6 +51,13 @@ public:
     // stands in fractions of the page's reference rectangle, a child of
     // another object in its parent's coordinates.
     static std::optional<ObjectEdit> edit_of(const CanvasObjectItem& item);
+    // The same with the parent it now stands on, and what its row keeps of
+    // that parent: the page it belongs to (none on the stage) and the
+    // place keys of a page's child (cleared off a page).
+    static std::optional<ObjectEdit> parent_edit_of(const CanvasObjectItem& item);
+    // What edit_of would say with the item at `at` in its parent (a nudge's
+    // target); the item is back where it stood when this returns.
+    static std::optional<ObjectEdit> edit_of_at(CanvasObjectItem& item, const QPointF& at);
     // Where an item shown on another slide stands there, and the size its
     // row shares with every slide; none for a rectangle out of all bounds.
     struct PlacementPlace

@@ -858,6 +858,16 @@ bool MatrixSlideObjects::promote_to_stage(const QString& object_id, CanvasObject
     return true;
 }
 
+bool MatrixSlideObjects::store_parent(CanvasObjectItem& item)
+{
+    const std::optional<ObjectEdit> edit = parent_edit_of(item);
+    if (!edit || !request_places({*edit}))
+        return false;
+    if (edit->parent && edit->parent->isEmpty())
+        keep_only_copy(edit->object_id, &item);
+    return true;
+}
+
 void MatrixSlideObjects::promote_first_controller(const QString& object_id)
 {
     if (const CloneList* clones = m_registry_map->find(object_id); clones && !clones->isEmpty())

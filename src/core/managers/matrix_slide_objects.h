@@ -237,6 +237,9 @@ public:
         std::function<bool(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent)>
             store_position;
         std::function<bool(const QString& object_id, const std::optional<QString>& parent)> store_parent;
+        // Objects the user deletes, at the places their items show them:
+        // their records leave and one undo step named `text` holds them.
+        std::function<bool(const QList<ObjectEdit>& places, const QString& text)> remove_objects;
     };
     void set_document_requests(DocumentRequests requests) { m_document_requests = std::move(requests); }
     bool request_removed_rows(const QString& object_id, const QVariantMap& row, const QList<QVariantMap>& placements)
@@ -247,6 +250,11 @@ public:
     {
         return m_document_requests.store_places && m_document_requests.store_places(edits);
     }
+    bool request_removal(const QList<ObjectEdit>& places, const QString& text)
+    {
+        return m_document_requests.remove_objects && m_document_requests.remove_objects(places, text);
+    }
+    bool takes_removal_requests() const { return bool(m_document_requests.remove_objects); }
     bool request_interaction(const QString& object_id, const QVariantMap& entries)
     {
         return m_document_requests.store_interaction && m_document_requests.store_interaction(object_id, entries);
@@ -300,6 +308,14 @@ public:
                          const QVariantMap& columns = {}) override;
     bool update_node_parent(const QString& object_id, const std::optional<QString>& new_parent) override;
     bool promote_to_stage(const QString& object_id, CanvasObjectItem* item = nullptr) override;
+    bool store_parent(CanvasObjectItem& item) override;
+    bool store_edit(const ObjectEdit& edit) override { return request_places({edit}); }
+    // An object that now stands on the stage keeps one live copy: the others
+    // (shown through a window onto its former page) let go of it.
+    void keep_only_copy(const QString& object_id, CanvasObjectItem* item)
+    {
+        unregister_clone(object_id, nullptr, item);
+    }
     void promote_controller(const QString& object_id, CanvasObjectItem* item);
     void promote_first_controller(const QString& object_id) override;
     void notify_resized(const QString& object_id, double width, double height) override

@@ -61,6 +61,8 @@ struct ObjectEdit
     std::optional<QPointF> rel_rect;
     std::optional<double> rotation;
     std::optional<int> z;
+    // The object it stands on (an empty text: the stage); none leaves it.
+    std::optional<QString> parent;
     std::map<MetadataSection, QVariantMap> section_entries;
     // Entries a stored section is read as holding when it lacks them (a
     // picture never cropped shows all of it); undo writes them out.

@@ -1,6 +1,7 @@
 #include "core/stage/stage_document_observer.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/canvas/hierarchy.h"
 #include "core/diagnostics/logger.h"
 #include "core/document/case_document.h"
 #include "core/managers/matrix_slide_objects.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QGraphicsScene>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -57,6 +59,26 @@ QPointF placed_at(const ObjectRecord& record, const CanvasObjectItem* parent)
 }
 
 } // namespace
+
+void StageDocumentObserver::reseat(CanvasObjectItem& item, const ObjectRecord& record)
+{
+    CanvasObjectItem* now = item.parent_canvas_item();
+    const QString now_id = now && now->object_id() != QLatin1String("stage_canvas") ? now->object_id() : QString();
+    if (now_id == record.parent)
+        return;
+    CanvasObjectItem* target = record.parent.isEmpty() ? nullptr : item_of(record.parent);
+    if (!record.parent.isEmpty() && (!target || target->scene() != item.scene()))
+        return;
+    // The record is stored: the item only follows it, writing nothing.
+    CanvasObjectItem* left = now && now->is_pdf_page() ? now : nullptr;
+    if (left && !target)
+        hierarchy::eject_from_pdf(&item, false);
+    else
+        hierarchy::reparent_item(&item, target, m_canvas, false);
+    item.setPos(placed_at(record, target));
+    if (left)
+        left->sync_to_registry();
+}
 
 StageDocumentObserver::StageDocumentObserver(CaseDocument* document, GlobalStageCanvas* canvas,
                                              MatrixSlideObjects* registry, const Hydrator& item_types, QObject* parent)
@@ -118,6 +140,8 @@ void StageDocumentObserver::build(const QString& object_id)
         // A child drawn from its row is no move of the user's.
         item->set_moving(false);
         item->setZValue(item->stacked_z(record->transform.z));
+        // A page keeps what its annotations look like beside it.
+        item->sync_parent_pdf();
         return;
     }
     m_canvas->mount_built(item);
@@ -157,7 +181,10 @@ void StageDocumentObserver::redraw(const QString& object_id, ChangedFlags change
     const QObject* asking = registry->last_update_originator();
     std::optional<bool> shown;
     for (const QPointer<CanvasObjectItem>& item : *live)
-        if (item && item.data() != asking) {
+        // A drawing its tool is still making shows the gesture, not its row.
+        if (item && item.data() != asking && !item->is_draft()) {
+            if (changed.testFlag(ObjectChange::Parent))
+                reseat(*item, *record);
             const bool was = item->isVisible();
             item->draw_record(metadata);
             if (item->isVisible() != was)
@@ -190,7 +217,17 @@ bool StageDocumentObserver::take_away(const QString& object_id)
         if (!item->parentItem()) {
             m_canvas->remove_shape(item);
             item->deleteLater();
+            continue;
         }
+        // A child leaves its parent, which stays (a page keeps what stands
+        // on it); one whose parent leaves too goes with it either way.
+        auto* parent = qobject_cast<CanvasObjectItem*>(item->parentItem()->toGraphicsObject());
+        item->setParentItem(nullptr);
+        if (item->scene())
+            item->scene()->removeItem(item);
+        item->deleteLater();
+        if (parent && parent->is_pdf_page())
+            parent->sync_to_registry();
     }
     return stood;
 }
@@ -209,17 +246,35 @@ void StageDocumentObserver::catch_up()
         return;
     const QSet<QString> behind = std::exchange(m_behind, {});
     QSet<QString> removed;
+    QList<ObjectRecord> unbuilt;
     for (const QString& object_id : behind) {
-        const std::optional<ObjectRecord> record = m_document->object(object_id);
+        std::optional<ObjectRecord> record = m_document->object(object_id);
         if (!record) {
             removed.insert(object_id);
         } else if (record->slide != shown) {
             m_behind.insert(object_id); // its slide shows later
         } else if (item_of(object_id)) {
             redraw(object_id,
-                   ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z | ObjectChange::Locked);
+                   ObjectChange::Transform | ObjectChange::Sections | ObjectChange::Z | ObjectChange::Locked |
+                       ObjectChange::Parent);
         } else {
-            build(object_id);
+            unbuilt.append(std::move(*record));
+        }
+    }
+    // Each built after what it stands on (a page before its highlight).
+    for (bool built = true; built && !unbuilt.isEmpty();) {
+        built = false;
+        for (qsizetype i = 0; i < unbuilt.size();) {
+            const ObjectRecord& record = unbuilt.at(i);
+            if (!record.parent.isEmpty() && !item_of(record.parent) &&
+                std::any_of(unbuilt.cbegin(), unbuilt.cend(),
+                            [&](const ObjectRecord& other) { return other.id == record.parent; })) {
+                ++i;
+                continue;
+            }
+            build(record.id);
+            unbuilt.removeAt(i);
+            built = true;
         }
     }
     if (removed.isEmpty())

@@ -33,6 +33,9 @@ public:
 private:
     void build(const QString& object_id);
     void redraw(const QString& object_id, ChangedFlags changed);
+    // An item put under the parent its record names (an undone or redone
+    // drag onto or off a page).
+    void reseat(CanvasObjectItem& item, const ObjectRecord& record);
     // Whether an item of the object stood on the scene shown.
     bool take_away(const QString& object_id);
     // The remembered announcements of the slide now shown.

@@ -1,6 +1,7 @@
 #include "core/undo/delete_item_command.h"
 
 #include "core/canvas/canvas_object_item.h"
+#include "core/managers/matrix.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/translation.h"
 #include "core/selection/selection_manager.h"
@@ -50,7 +51,45 @@ QList<QGraphicsObject*> deletion_list(const QList<QGraphicsObject*>& given)
     return ordered;
 }
 
+ItemRefs refs_of(const QList<CanvasObjectItem*>& items)
+{
+    ItemRefs out;
+    for (CanvasObjectItem* item : items)
+        out.append(item);
+    return out;
+}
+
 } // namespace
+
+bool request_deletion(const QList<QGraphicsObject*>& items, MatrixSlideObjects* registry,
+                      SelectionManager* selection_manager, const QString& text)
+{
+    if (!registry || !registry->takes_removal_requests() || items.isEmpty())
+        return false;
+    QList<CanvasObjectItem*> canvas_items;
+    QList<ObjectEdit> places;
+    for (QGraphicsObject* item : deletion_list(items)) {
+        CanvasObjectItem* canvas = as_canvas(item);
+        if (!canvas || canvas->object_id().isEmpty() || canvas->placement_slide_id())
+            return false;
+        if (const auto* editable = dynamic_cast<const EditableItem*>(item); editable &&
+            (editable->is_flag || editable->is_flag_timeline || editable->is_flag_legend || editable->is_reference))
+            return false;
+        canvas_items.append(canvas);
+        ObjectEdit place;
+        place.object_id = canvas->object_id();
+        if (const std::optional<ObjectEdit> shown = Matrix::edit_of(*canvas))
+            place = *shown;
+        places.append(place);
+    }
+    const item_command_steps::ItemRefs pages = pdf_parents(refs_of(canvas_items));
+    if (!registry->request_removal(places, text.isEmpty() ? qh::tr("Item deleted") : text))
+        return false;
+    if (selection_manager)
+        selection_manager->unregister_items(canvas_items);
+    sync_pdf_parents(pages);
+    return true;
+}
 
 DeleteItemCommand::DeleteItemCommand(const QList<QGraphicsObject*>& items, QGraphicsScene* scene,
                                      SelectionManager* selection_manager, const QString& text)

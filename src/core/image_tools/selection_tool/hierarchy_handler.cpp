@@ -168,11 +168,12 @@ bool HierarchyHandler::check_callout_drop(CanvasObjectItem* item, QGraphicsView*
     if (!at)
         return false;
     // A child of the page, never of the callout: the window shows it.
-    if (item->parent_canvas_item() != page && !hierarchy::reparent_item(item, page, view, true))
+    if (item->parent_canvas_item() != page && !hierarchy::reparent_item(item, page, view, stores_at_once()))
         return false;
     item->setPos(QPointF(at->x() * reference.width(), at->y() * reference.height()) - own_rect.topLeft());
     item->update_handles();
-    CoordinateEngine::commit_pdf_child(*item);
+    if (stores_at_once())
+        CoordinateEngine::commit_pdf_child(*item);
     best->update();
     if (m_notices)
         m_notices->log_event(qh::tr("Highlight linked to callout"), SnackbarEventType::INFORMATION);
@@ -232,10 +233,10 @@ void HierarchyHandler::update_canvas_hierarchy(CanvasObjectItem* child, CanvasOb
     CanvasObjectItem* current = child->parent_canvas_item();
     bool changed = false;
     if (current && current->is_pdf_page() && !parent) {
-        hierarchy::eject_from_pdf(child);
+        hierarchy::eject_from_pdf(child, stores_at_once());
         changed = child->parentItem() != current;
     } else {
-        changed = hierarchy::reparent_item(child, parent, view, true);
+        changed = hierarchy::reparent_item(child, parent, view, stores_at_once());
     }
     if (changed)
         logger.debug(QStringLiteral("%1 now under %2")
@@ -243,3 +244,5 @@ void HierarchyHandler::update_canvas_hierarchy(CanvasObjectItem* child, CanvasOb
     if (m_selection)
         m_selection->notify_items_changed();
 }
+
+bool HierarchyHandler::stores_at_once() const { return !m_registry || !m_registry->takes_edit_requests(); }

@@ -33,11 +33,15 @@ public:
     bool check_callout_drop(CanvasObjectItem* item, QGraphicsView* view);
     void check_auto_grouping(CanvasObjectItem* item, QGraphicsView* view);
     // Under `parent`, or to the stage when it is null; the scene position is
-    // kept and the case file records the new parent.
+    // kept. With a case document taking requests the gesture's request at
+    // its end stores the new parent; without, it is stored at once.
     void update_canvas_hierarchy(CanvasObjectItem* child, CanvasObjectItem* parent, QGraphicsView* view);
 
 private:
     bool is_registered(const CanvasObjectItem* item) const;
+    // Whether a new parent is stored at once rather than by the gesture's
+    // request at its end.
+    bool stores_at_once() const;
 
     QPointer<MatrixSlideObjects> m_registry;
     QPointer<SelectionManager> m_selection;

@@ -22,7 +22,6 @@
 #include "core/image_tools/text_box_item.h"
 #include "core/image_tools/vector_selection_manager.h"
 #include "core/runtime/translation.h"
-#include "core/image_tools/selection_tool/drag_reparent_command.h"
 #include "core/image_tools/selection_tool/selection_hit_test.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/models/metadata_sections.h"
@@ -577,13 +576,14 @@ void SelectionTool::extract_annotation_from_callout(const QPointF& raw)
         end_portal_edit();
         return;
     }
-    hierarchy::eject_from_pdf(annotation);
+    // Stored with the gesture's request at its end (at once without one).
+    const bool at_once = !reg()->takes_edit_requests();
+    hierarchy::eject_from_pdf(annotation, at_once);
     const QVariant grab = annotation->property("_grab_local");
     if (grab.isValid())
         hierarchy::move_item_grab_to(annotation, grab.toPointF(), raw);
     else
         annotation->setPos(annotation->parentItem() ? annotation->parentItem()->mapFromScene(raw) : raw);
-    reg()->update_node_pos(annotation->object_id(), annotation->pos(), std::nullopt);
     m_drag->rebase(annotation, raw, DragHandler::Route::Direct);
     end_portal_edit();
 }
@@ -613,7 +613,7 @@ void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphi
     m_callout = callout;
     m_callout_source = source;
     const QPointF virtual_point = translate_through_callout(point);
-    if (!hierarchy::reparent_item(item, source, view, true)) {
+    if (!hierarchy::reparent_item(item, source, view, !reg()->takes_edit_requests())) {
         end_portal_edit();
         return;
     }
@@ -622,7 +622,6 @@ void SelectionTool::absorb_annotation_into_callout(const QPointF& point, QGraphi
         hierarchy::move_item_grab_to(item, grab.toPointF(), virtual_point);
     else
         item->setPos(source->mapFromScene(virtual_point));
-    reg()->update_node_pos(item->object_id(), item->pos(), source->object_id());
     m_drag->rebase(item, virtual_point, DragHandler::Route::ThroughCallout);
     callout->update();
 }
@@ -722,41 +721,50 @@ void SelectionTool::stamp_interaction(const QList<CanvasObjectItem*>& selected) 
     }
 }
 
-void SelectionTool::push_drag_step(const DragHandler::Result& result)
+bool SelectionTool::push_drag_step(const DragHandler::Result& result)
 {
-    // A gesture that changed a parent is undone with its parents; a plain
-    // move is a plain move command.
-    QList<DragReparentCommand::Entry> entries;
-    bool parent_changed = false;
+    MatrixSlideObjects* registry = reg();
+    const bool requests = registry && registry->takes_edit_requests();
+    // What the gesture moved or put under another parent, as it stands now.
+    QList<CanvasObjectItem*> changed;
+    QSet<CanvasObjectItem*> reparented;
     for (const auto& [item, before] : std::as_const(m_press_placements)) {
         if (!item)
             continue;
         const DragHandler::Placement after = DragHandler::placement_of(item);
-        const bool reparented = after.parent.data() != before.parent.data();
-        if (!reparented && after.pos == before.pos)
+        const bool parent_changed = after.parent.data() != before.parent.data();
+        if (!parent_changed && after.pos == before.pos)
             continue;
-        parent_changed = parent_changed || reparented;
-        entries.append({item, before, after});
+        changed.append(item);
+        if (parent_changed)
+            reparented.insert(item);
     }
-    if (parent_changed) {
-        if (undo_manager)
-            undo_manager->push(new DragReparentCommand(entries));
-        return;
-    }
-    if (result.items.isEmpty())
-        return;
-    // Objects on the stage: their new places are one request of the case
-    // document (refused when the drag put them back where they were).
-    if (MatrixSlideObjects* registry = reg(); registry && registry->takes_edit_requests()) {
+    // A click that moved nothing stores nothing.
+    if (changed.isEmpty())
+        return requests;
+    // The gesture is one request of the case document: one write of each
+    // record (its place, and its parent when that changed) and one step.
+    if (requests) {
         QList<ObjectEdit> edits;
-        for (CanvasObjectItem* item : result.items)
-            if (const std::optional<ObjectEdit> edit = Matrix::stage_edit_of(*item))
-                edits.append(*edit);
-        if (edits.size() == result.items.size()) {
+        for (CanvasObjectItem* item : std::as_const(changed)) {
+            const std::optional<ObjectEdit> edit = reparented.contains(item) ? Matrix::parent_edit_of(*item)
+                                                                             : Matrix::edit_of(*item);
+            if (!edit)
+                break;
+            edits.append(*edit);
+        }
+        if (edits.size() == changed.size()) {
             registry->request_edits(edits, qh::tr("Move object"));
-            return;
+            for (CanvasObjectItem* item : std::as_const(changed)) {
+                if (reparented.contains(item) && item->parent_object_id().isEmpty())
+                    registry->keep_only_copy(item->object_id(), item);
+                item->sync_parent_pdf();
+            }
+            return true;
         }
     }
+    if (result.items.isEmpty())
+        return false;
     // Where the release left them: a highlight snapped into a callout's
     // region is not where the cursor let go of it.
     QList<QGraphicsObject*> items;
@@ -767,6 +775,7 @@ void SelectionTool::push_drag_step(const DragHandler::Result& result)
     }
     if (undo_manager)
         undo_manager->push(new MoveItemCommand(items, result.old_positions, now));
+    return false;
 }
 
 bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
@@ -790,9 +799,9 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
     QList<CanvasObjectItem*> selected = selected_items();
     stamp_interaction(selected);
     if (registry->is_batch_updating()) {
-        // A drag with a case document: its end is one request below, and
-        // the saves after it find the rows as the items stand.
-        if (!was_resizing && registry->takes_edit_requests() && m_drag->is_dragging()) {
+        // With a case document a gesture's end is its one request (a drag's
+        // below, a resize's its own): the batch ends writing nothing.
+        if (registry->takes_edit_requests()) {
             registry->close_batch();
         } else {
             CanvasObjectItem* last = selection_manager ? selection_manager->get_last_selected() : nullptr;
@@ -826,6 +835,8 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
             clear_interaction.dragged.append(item);
     }
 
+    // Whether the case document stored the gesture (or it changed nothing).
+    bool stored = false;
     if (!was_resizing && !m_press_placements.isEmpty()) {
         // An annotation moved through a callout's window stays where that
         // move put it on its page: it was not dropped onto the callout.
@@ -855,24 +866,27 @@ bool SelectionTool::do_release(QGraphicsView* view, QMouseEvent* event)
                 }
             }
         }
-        push_drag_step(dragged);
+        stored = push_drag_step(dragged);
     }
     m_press_placements.clear();
     m_hierarchy->clear_drag_hint();
 
-    // The gesture's rows go to the case file in one commit, not one a row.
+    // Without a request of the case document the gesture's rows go to the
+    // case file in one commit, not one a row.
     selected = selected_items();
     QList<QPointer<CanvasObjectItem>> saved;
-    registry->save_in_one_commit([&] {
-        saved.clear();
-        for (CanvasObjectItem* item : selected) {
-            if (item->object_id().isEmpty() || item->is_loading_registry() || !registry->has_object(item->object_id()))
-                continue;
-            CoordinateEngine::commit_pdf_child(*item);
-            registry->end_batch_update(item->object_id(), {}, {}, item);
-            saved.append(item);
-        }
-    });
+    if (!stored)
+        registry->save_in_one_commit([&] {
+            saved.clear();
+            for (CanvasObjectItem* item : selected) {
+                if (item->object_id().isEmpty() || item->is_loading_registry() ||
+                    !registry->has_object(item->object_id()))
+                    continue;
+                CoordinateEngine::commit_pdf_child(*item);
+                registry->end_batch_update(item->object_id(), {}, {}, item);
+                saved.append(item);
+            }
+        });
     for (const QPointer<CanvasObjectItem>& item : std::as_const(saved))
         if (item)
             item->sync_parent_pdf();
@@ -929,7 +943,6 @@ CanvasObjectItem* SelectionTool::place_painted_stroke(QGraphicsView* view,
     painted->set_custom_brush_color(fill);
     commit_item(painted, page);
     reg()->set_interaction_mode(painted->object_id(), QStringLiteral("Select"));
-    reg()->save_item_position(painted->object_id(), painted);
     painted->persist_brush();
     if (selection_manager)
         selection_manager->clear_selection();

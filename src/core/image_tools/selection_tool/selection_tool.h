@@ -101,7 +101,9 @@ private:
     bool start_map_gesture(QGraphicsView* view, QMouseEvent* event, CanvasObjectItem* hit, const QPointF& point);
     QPointer<MapObjectItem> m_map_gesture;
     CanvasObjectItem* pick_clone(const QString& id, const QPointF& scene_pos) const;
-    void push_drag_step(const DragHandler::Result& result);
+    // One step for the gesture; true when the case document stored it (or
+    // it moved nothing), so no save of the items' rows follows.
+    bool push_drag_step(const DragHandler::Result& result);
     void stamp_interaction(const QList<CanvasObjectItem*>& selected) const;
     void raise_for_drag(CanvasObjectItem* item);
     void settle_after_drag(const QList<CanvasObjectItem*>& selected);

@@ -273,7 +273,20 @@ void FocusModeManager::transition(QObject* item)
     if (modes) {
         if (const std::optional<QString> id = modes->focused_item_id()) {
             try {
-                matrix()->end_batch_update(*id);
+                // A double-click moves nothing: with a case document the
+                // batch ends writing no row (the focused page would be
+                // stored at its focus size).
+                if (matrix()->takes_edit_requests()) {
+                    matrix()->close_batch();
+                    if (const CloneList* clones = matrix()->get_controller(*id))
+                        for (const QPointer<CanvasObjectItem>& clone : *clones)
+                            if (clone) {
+                                clone->set_interacting(false);
+                                clone->set_moving(false);
+                            }
+                } else {
+                    matrix()->end_batch_update(*id);
+                }
             } catch (...) {
                 // the item went while its double-click batch was open
             }

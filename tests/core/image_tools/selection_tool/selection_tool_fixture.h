@@ -14,6 +14,7 @@
 #include "core/image_tools/selection_tool/selection_tool.h"
 #include "core/input/mouse_router.h"
 #include "core/modes/mode_manager.h"
+#include "core/stage/stage_document_observer.h"
 #include "core/undo/undo_manager.h"
 
 #include <QPageSize>
@@ -49,6 +50,18 @@ protected:
     }
 
     void TearDown() override { view->set_mouse_router(nullptr); }
+
+    // The case document takes the gestures' requests, and the canvas
+    // follows its records, as in the program.
+    void follow_document()
+    {
+        CaseDocument::Collaborators parts = rt.document.collaborators();
+        parts.database = rt.db;
+        parts.registry = rt.matrix;
+        parts.undo = &rt.undo;
+        rt.document.set_collaborators(parts);
+        observer = std::make_unique<StageDocumentObserver>(&rt.document, rt.canvas.get(), rt.matrix, rt.hydrator);
+    }
 
     void attach_tool()
     {
@@ -184,10 +197,19 @@ protected:
         const QString stored_parent = r.value(QStringLiteral("parent_id")).toString();
         EXPECT_EQ(stored_parent, item->parent_object_id()) << where;
         const QVariantMap t = section(id, QStringLiteral("transform"));
-        EXPECT_NEAR(t.value(QStringLiteral("x")).toDouble(), item->pos().x(), 0.5) << where;
-        EXPECT_NEAR(t.value(QStringLiteral("y")).toDouble(), item->pos().y(), 0.5) << where;
         CanvasObjectItem* parent = item->parent_canvas_item();
-        if (parent && parent->is_pdf_page()) {
+        // A stage object stands where its row's columns say (its transform
+        // section may be older, as the canvas reads it); a page's child also
+        // where its transform says.
+        const bool on_page = parent && parent->is_pdf_page();
+        const QVariantMap& place = on_page ? t : r;
+        EXPECT_NEAR(place.value(on_page ? QStringLiteral("x") : QStringLiteral("rel_x")).toDouble(), item->pos().x(),
+                    0.5)
+            << where;
+        EXPECT_NEAR(place.value(on_page ? QStringLiteral("y") : QStringLiteral("rel_y")).toDouble(), item->pos().y(),
+                    0.5)
+            << where;
+        if (on_page) {
             const QRectF ref = parent->norm_reference_rect();
             EXPECT_NEAR(t.value(QStringLiteral("rel_x")).toDouble() * ref.width(), item->pos().x(), 0.5) << where;
             EXPECT_NEAR(t.value(QStringLiteral("rel_y")).toDouble() * ref.height(), item->pos().y(), 0.5) << where;
@@ -213,5 +235,6 @@ protected:
     QString project;
     GlobalStageCanvas* view = nullptr;
     std::unique_ptr<MouseRouter> router;
+    std::unique_ptr<StageDocumentObserver> observer;
     SelectionTool* tool = nullptr;
 };

@@ -168,6 +168,7 @@ TEST_F(SelectionToolCase, ADraggedSelectionCommitsItsRowsAtOnce)
 
 TEST_F(SelectionToolCase, DragFromTheStageOntoAPageAndBackReparentsWithoutAJump)
 {
+    follow_document();
     SelectablePDFItem* page = page_at(QPointF(400, 50));
     ASSERT_FALSE(page->is_dormant());
     SelectableRectItem* shape = rect_at(QPointF(100, 100));
