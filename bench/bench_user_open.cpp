@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
@@ -51,6 +52,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -237,6 +239,59 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// With QH_BENCH_EVENT_SUMS set: the wall time from each event to the next,
+// summed by receiver and event type over the switches and over the repaints
+// (printed per step). A wait inside a paint (the raster engine's pool) shows
+// here though a CPU profile misses it.
+struct EventSums : QObject
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QByteArray previous;
+    int phase = 0;
+    std::array<std::map<QByteArray, qint64>, 3> sums;
+    EventSums()
+    {
+        clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (phase && !previous.isEmpty())
+            sums[phase][previous] += now - last;
+        last = now;
+        previous = watched->metaObject()->className();
+        if (!watched->objectName().isEmpty())
+            previous += '/' + watched->objectName().toUtf8();
+        if (const QObject* owner = watched->parent())
+            previous += QByteArray(" in ") + owner->metaObject()->className();
+        previous += " t" + QByteArray::number(int(event->type()));
+        return false;
+    }
+    void mark(int p)
+    {
+        phase = p;
+        last = clock.nsecsElapsed();
+        previous.clear();
+    }
+    void print(int steps)
+    {
+        for (int p = 1; p <= 2; ++p) {
+            std::vector<std::pair<qint64, QByteArray>> v;
+            qint64 total = 0;
+            for (auto& [k, ns] : sums[p]) {
+                v.push_back({ns, k});
+                total += ns;
+            }
+            std::sort(v.rbegin(), v.rend());
+            std::fprintf(stderr, "%s: %.3f ms a step\n", p == 1 ? "switch" : "repaint", double(total) / 1e6 / steps);
+            for (size_t i = 0; i < v.size() && i < 30; ++i)
+                std::fprintf(stderr, "  %.3f  %s\n", double(v[i].first) / 1e6 / steps, v[i].second.constData());
+        }
+    }
+};
+
 int child_switch(int argc, char** argv)
 {
     if (argc < 4)
@@ -268,18 +323,31 @@ int child_switch(int argc, char** argv)
         watch.drain(500);
     }
     std::vector<double> sw, rp, sw_later, rp_later, sw_stall, rp_stall;
+    std::unique_ptr<EventSums> sums;
+    if (qEnvironmentVariableIsSet("QH_BENCH_EVENT_SUMS"))
+        sums = std::make_unique<EventSums>();
     for (int i = 0; i < pairs; ++i) {
         const QString id = ids.at(i % 2);
+        if (sums)
+            sums->mark(1);
         sw.push_back(watch.time_step([&] { document->switch_slide(SlideId(id)); }, settled));
+        if (sums)
+            sums->mark(0);
         sw_stall.push_back(watch.longest_stall_ms());
         sw_later.push_back(watch.drain(300));
+        if (sums)
+            sums->mark(2);
         rp.push_back(watch.time_step([&] { canvas->viewport()->update(); }, settled));
+        if (sums)
+            sums->mark(0);
         rp_stall.push_back(watch.longest_stall_ms());
         rp_later.push_back(watch.drain(300));
     }
     if (std::any_of(sw.begin(), sw.end(), [](double v) { return v < 0; }) ||
         std::any_of(rp.begin(), rp.end(), [](double v) { return v < 0; }))
         return 6;
+    if (sums)
+        sums->print(pairs);
     std::vector<double> ratios;
     for (size_t i = 0; i < sw.size(); ++i)
         ratios.push_back(sw[i] / std::max(1e-3, rp[i]));
@@ -385,8 +453,11 @@ void BM_CachedSlideSwitchFreshProcess(benchmark::State& state)
 {
     const QString project = cases->of(2, int(state.range(0)));
     for (auto _ : state) {
-        const fresh_process::Run r = fresh_process::run(
-            self(), {QStringLiteral("--child-switch"), project, QStringLiteral("11")});
+        const fresh_process::Run r = fresh_process::run(self(),
+                                                        {QStringLiteral("--child-switch"), project,
+                                                         qEnvironmentVariableIsSet("QH_BENCH_SWITCH_PAIRS")
+                                                             ? qEnvironmentVariable("QH_BENCH_SWITCH_PAIRS")
+                                                             : QStringLiteral("11")});
         if (!r.ok || !r.values.count(QStringLiteral("ratio"))) {
             state.SkipWithError("the switch child failed");
             return;

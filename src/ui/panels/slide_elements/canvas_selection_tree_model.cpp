@@ -418,6 +418,8 @@ void CanvasSelectionTreeModel::show_slide(const SlideId& slide)
     else
         m_whole.stop();
     stop_worker_read();
+    if (!wait && swap_in_kept(slide))
+        return;
     beginResetModel();
     // The slide left is kept as listed, with what was announced of it and
     // not read yet; the same slide listed again is read afresh.
@@ -642,6 +644,11 @@ void CanvasSelectionTreeModel::keep_listing()
     kept.case_token = token;
     kept.entries = std::exchange(m_entries, {});
     kept.touched = std::exchange(m_stale, {});
+    // Inside a reset: the view holds none of these rows any more.
+    if (!m_listed_focus) {
+        kept.root = std::exchange(m_root, std::make_unique<Row>());
+        m_own.clear();
+    }
     m_kept.push_back(std::move(kept));
     qsizetype objects = 0;
     for (const Kept& k : m_kept)
@@ -665,6 +672,130 @@ bool CanvasSelectionTreeModel::take_kept(const SlideId& slide)
     m_entries = std::move(kept.entries);
     m_stale = std::move(kept.touched);
     return true;
+}
+
+bool CanvasSelectionTreeModel::swap_in_kept(const SlideId& slide)
+{
+    // Only from one listing of the same case to another, both of every row
+    // (a focus-mode listing is another set of rows).
+    const quint64 token = case_token();
+    if (!m_c.document || !slide.is_valid() || slide == m_slide || !m_slide.is_valid() || m_unlisted || token == 0 ||
+        m_listed_focus || focus_mode() || m_in_pass)
+        return false;
+    const auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Kept& k) { return k.slide == slide; });
+    if (it == m_kept.end() || !it->root || it->case_token != token)
+        return false;
+    Kept incoming = std::move(*it);
+    m_kept.erase(it);
+    emit rows_about_to_swap();
+    Kept left;
+    left.slide = m_slide;
+    left.case_token = token;
+    left.touched = std::exchange(m_stale, std::move(incoming.touched));
+    left.entries = std::exchange(m_entries, std::move(incoming.entries));
+    m_top.clear();
+    m_children_of.clear();
+    m_slide = slide;
+    m_unlisted = false;
+    // Each row in its place takes the kept row's object; what it showed goes
+    // to the kept tree, which becomes the slide left's.
+    m_in_pass = true;
+    QHash<QString, Row*> own;
+    own.reserve(m_own.size());
+    swap_rows(m_root.get(), incoming.root.get(), {}, own);
+    m_own = std::move(own);
+    m_in_pass = false;
+    left.root = std::move(incoming.root);
+    m_kept.push_back(std::move(left));
+    qsizetype objects = 0;
+    for (const Kept& k : m_kept)
+        objects += k.entries.size();
+    while (!m_kept.empty() && (m_kept.size() > KEPT_SLIDES || objects > KEPT_OBJECTS)) {
+        objects -= m_kept.front().entries.size();
+        m_kept.erase(m_kept.begin());
+    }
+    // What was announced of it while away, in place.
+    if (!m_stale.isEmpty())
+        settle();
+    emit rows_swapped();
+    return true;
+}
+
+void CanvasSelectionTreeModel::collect_own(Row* row, QHash<QString, Row*>* own)
+{
+    for (auto& child : row->children) {
+        if (own && !child->portal)
+            own->insert(child->id, child.get());
+        collect_own(child.get(), own);
+    }
+}
+
+void CanvasSelectionTreeModel::swap_rows(Row* live, Row* kept, const QModelIndex& index, QHash<QString, Row*>& own)
+{
+    const int common = int(std::min(live->children.size(), kept->children.size()));
+    int shown_from = -1;
+    const auto shown_changed = [&](int first, int last) {
+        emit dataChanged(this->index(first, 0, index), this->index(last, 1, index));
+    };
+    bool ids_changed = false;
+    for (int i = 0; i < common; ++i) {
+        Row* a = live->children[size_t(i)].get();
+        Row* b = kept->children[size_t(i)].get();
+        const bool cells = a->name != b->name || a->eye != b->eye || a->visible != b->visible || a->pdf != b->pdf ||
+            a->editable != b->editable || a->placed != b->placed;
+        ids_changed = ids_changed || a->id != b->id || a->portal != b->portal;
+        std::swap(a->id, b->id);
+        std::swap(a->portal, b->portal);
+        std::swap(a->name, b->name);
+        std::swap(a->eye, b->eye);
+        std::swap(a->visible, b->visible);
+        std::swap(a->pdf, b->pdf);
+        std::swap(a->editable, b->editable);
+        std::swap(a->placed, b->placed);
+        if (!a->portal)
+            own.insert(a->id, a);
+        if (cells && shown_from < 0)
+            shown_from = i;
+        if (!cells && shown_from >= 0) {
+            shown_changed(shown_from, i - 1);
+            shown_from = -1;
+        }
+    }
+    if (shown_from >= 0)
+        shown_changed(shown_from, common - 1);
+    if (ids_changed)
+        emit dataChanged(this->index(0, 0, index), this->index(common - 1, 1, index),
+                         {ID_ROLE, ITEM_ROLE, DISPLAY_ONLY_ROLE});
+    for (int i = 0; i < common; ++i) {
+        Row* a = live->children[size_t(i)].get();
+        swap_rows(a, kept->children[size_t(i)].get(), index_for(a, 0), own);
+    }
+    const int live_n = int(live->children.size());
+    const int kept_n = int(kept->children.size());
+    if (live_n > common) {
+        beginRemoveRows(index, common, live_n - 1);
+        for (int i = common; i < live_n; ++i) {
+            std::unique_ptr<Row>& moved = live->children[size_t(i)];
+            moved->parent = kept;
+            kept->children.push_back(std::move(moved));
+        }
+        live->children.erase(live->children.begin() + common, live->children.end());
+        renumber(kept);
+        endRemoveRows();
+    } else if (kept_n > common) {
+        beginInsertRows(index, common, kept_n - 1);
+        for (int i = common; i < kept_n; ++i) {
+            std::unique_ptr<Row>& moved = kept->children[size_t(i)];
+            moved->parent = live;
+            if (!moved->portal)
+                own.insert(moved->id, moved.get());
+            collect_own(moved.get(), &own);
+            live->children.push_back(std::move(moved));
+        }
+        kept->children.erase(kept->children.begin() + common, kept->children.end());
+        renumber(live);
+        endInsertRows();
+    }
 }
 
 void CanvasSelectionTreeModel::touch_kept(const QString& object_id)

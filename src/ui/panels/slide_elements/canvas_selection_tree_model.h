@@ -121,9 +121,20 @@ public:
     // Rows leave only when their objects do: a finished drag removes nothing.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
+    // Roles whose change a view need not paint: which object a row stands
+    // for, not what its cells show.
+    static bool is_identity_role(int role) { return role == ID_ROLE || role == ITEM_ROLE || role == DISPLAY_ONLY_ROLE; }
+
 signals:
     // A name typed into a name cell (trimmed, not empty, not the shown one).
     void rename_requested(const QString& object_id, const QString& name);
+    // A slide listed before is shown in the rows already made: each row in
+    // its place takes the kept row's object (the rows' ids and cells are
+    // announced as changed, the levels that differ in length as rows added
+    // or removed). Before: an open editor is no one's; after: what the view
+    // keeps per row (folded, selected, current) belongs to other objects.
+    void rows_about_to_swap();
+    void rows_swapped();
 
 private:
     struct Row;
@@ -201,6 +212,8 @@ private:
         QHash<QString, Entry> entries;
         // Objects announced while the slide was not shown: read again when it is.
         QSet<QString> touched;
+        // Its rows as they were left (none when listed in focus mode).
+        std::unique_ptr<Row> root;
     };
     // Lists the records: the entries, then the rows (inside a reset).
     void list_records(QList<ObjectRecord> records);
@@ -213,6 +226,10 @@ private:
     quint64 case_token() const;
     void keep_listing();
     bool take_kept(const SlideId& slide);
+    // Shows a kept slide in the rows already made; false when it has none.
+    bool swap_in_kept(const SlideId& slide);
+    void swap_rows(Row* live, Row* kept, const QModelIndex& index, QHash<QString, Row*>& own);
+    static void collect_own(Row* row, QHash<QString, Row*>* own);
     void touch_kept(const QString& object_id);
     void drop_kept();
 

@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -81,6 +82,23 @@ SelectionTreeManager::SelectionTreeManager(QTreeView* tree, QObject* parent)
         if (m_selection_manager)
             apply_canvas_selection(m_selection_manager->get_selected_items());
     });
+    // A slide shown again in the rows already made: a row's object is
+    // another, so an open editor goes unsaved (as a reset would), and the
+    // folds, the selection and the current row follow the objects.
+    connect(m_model, &CanvasSelectionTreeModel::rows_about_to_swap, this, [this] {
+        const QObjectList inside = m_tree->viewport()->children();
+        if (std::any_of(inside.cbegin(), inside.cend(), [](const QObject* o) {
+                return o->isWidgetType() && static_cast<const QWidget*>(o)->isVisible();
+            }))
+            m_tree->reset();
+    });
+    connect(m_model, &CanvasSelectionTreeModel::rows_swapped, this, [this] {
+        refold({});
+        if (m_tree->currentIndex().isValid())
+            m_tree->selectionModel()->clearCurrentIndex();
+        apply_canvas_selection(m_selection_manager ? m_selection_manager->get_selected_items()
+                                                   : QList<CanvasObjectItem*>());
+    });
     connect(m_model, &CanvasSelectionTreeModel::rename_requested, this,
             [this](const QString& id, const QString& typed) {
                 if (m_document)
@@ -112,6 +130,56 @@ void SelectionTreeManager::unfold(const QModelIndex& parent, int first, int last
     for (int r = first; r <= last; ++r)
         open(m_model->index(r, 0, parent));
     m_unfolding = false;
+}
+
+void SelectionTreeManager::refold(const QModelIndex& parent)
+{
+    const int rows = m_model->rowCount(parent);
+    if (parent.isValid() && rows > 0) {
+        m_unfolding = true;
+        m_tree->setExpanded(parent, !m_folded.contains(m_model->object_id(parent)));
+        m_unfolding = false;
+    }
+    for (int r = 0; r < rows; ++r)
+        if (const QModelIndex child = m_model->index(r, 0, parent); m_model->rowCount(child) > 0)
+            refold(child);
+}
+
+namespace {
+
+bool identity_only(const QList<int>& roles)
+{
+    return !roles.isEmpty() && std::all_of(roles.cbegin(), roles.cend(), CanvasSelectionTreeModel::is_identity_role);
+}
+
+// The header fits the eye column to its cells: a change of a row's object
+// alone leaves them as they were, and the header is not measured and
+// painted again.
+class SlideElementsHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right, const QList<int>& roles) override
+    {
+        if (!identity_only(roles))
+            QHeaderView::dataChanged(top_left, bottom_right, roles);
+    }
+};
+
+} // namespace
+
+SlideElementsTreeView::SlideElementsTreeView(QWidget* parent) : QTreeView(parent)
+{
+    setHeader(new SlideElementsHeader(Qt::Horizontal, this));
+}
+
+void SlideElementsTreeView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                                        const QList<int>& roles)
+{
+    if (!identity_only(roles))
+        QTreeView::dataChanged(top_left, bottom_right, roles);
 }
 
 void SelectionTreeManager::set_selection_manager(SelectionManager* manager)
@@ -190,7 +258,7 @@ UICanvasStageSelection::UICanvasStageSelection(QWidget* parent) : QWidget(parent
     column->setContentsMargins(0, 0, 0, 0);
     m_focus_header = new FocusModeSelectionPanelHeader(this);
     m_focus_header->hide();
-    m_tree = new QTreeView(this);
+    m_tree = new SlideElementsTreeView(this);
     m_tree->setObjectName(QStringLiteral("treeView_CanvasStageSelection"));
     column->insertWidget(0, m_focus_header);
     column->addWidget(m_tree, 1);

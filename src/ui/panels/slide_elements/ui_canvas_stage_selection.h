@@ -20,11 +20,25 @@ class PresentationManager;
 class QLabel;
 class QPushButton;
 class QStandardItem;
-class QTreeView;
+#include <QHeaderView>
+#include <QTreeView>
 #include "core/selection/selection_manager.h"
 class SelectionTreeDelegate;
 #include "core/presentation/slide_model.h"
 class UndoManager;
+
+// The Slide Elements tree: a change of which object a row stands for, with
+// its cells as they were, repaints nothing.
+class SlideElementsTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit SlideElementsTreeView(QWidget* parent = nullptr);
+
+protected:
+    void dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,
+                     const QList<int>& roles = QList<int>()) override;
+};
 
 // Keeps the tree and the canvas selection in step, keeps the rows the user
 // folded folded (and every other row unfolded) however the rows change or
@@ -48,6 +62,8 @@ public:
 
 private:
     void unfold(const QModelIndex& parent, int first, int last);
+    // Every row as the user left its object: folded or open.
+    void refold(const QModelIndex& parent);
     void apply_canvas_selection(const QList<CanvasObjectItem*>& items);
     void on_tree_selection_changed();
     void on_clicked(const QModelIndex& index);

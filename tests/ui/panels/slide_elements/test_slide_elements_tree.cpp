@@ -14,6 +14,7 @@
 #include "ui/panels/slide_elements/canvas_selection_tree_model.h"
 #include "ui/panels/slide_elements/ui_canvas_stage_selection.h"
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -456,4 +457,105 @@ TEST_F(SlideElementsTree, ALargeSlideIsListedWholeWithWhatChangedWhileItWasRead)
     EXPECT_TRUE(model.index_of(QStringLiteral("late")).isValid());
     EXPECT_EQ(model.child_ids().first(), QStringLiteral("late")) << "the front first";
     EXPECT_EQ(model.name_of(QStringLiteral("r_0")), QStringLiteral("R0"));
+}
+
+// A slide shown again takes the rows already made in their places, without a
+// reset: each level of either shape (longer, shorter, deeper) lists its own
+// objects with their names and eyes, each object's fold is its own, the
+// selection follows the objects, and a name being typed is dropped unsaved.
+TEST_F(SlideElementsTree, ASlideShownAgainTakesTheRowsInPlaceWithItsOwnObjectsFoldsAndNames)
+{
+    const QString a = QStringLiteral("slide_a");
+    const QString b = QStringLiteral("slide_b");
+    ASSERT_TRUE(add(QStringLiteral("pdf_a"), QStringLiteral("PDF"), 1, {}, a));
+    ASSERT_TRUE(add(QStringLiteral("ha_1"), QStringLiteral("Highlight"), 1, QStringLiteral("pdf_a"), a));
+    ASSERT_TRUE(add(QStringLiteral("ha_2"), QStringLiteral("Highlight"), 2, QStringLiteral("pdf_a"), a));
+    ASSERT_TRUE(add(QStringLiteral("pa_1"), QStringLiteral("Image"), 2, {}, a));
+    ASSERT_TRUE(add(QStringLiteral("pdf_b"), QStringLiteral("PDF"), 1, {}, b));
+    ASSERT_TRUE(add(QStringLiteral("hb_1"), QStringLiteral("Highlight"), 1, QStringLiteral("pdf_b"), b));
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(add(QStringLiteral("pb_%1").arg(i), QStringLiteral("Image"), 1 + i, {}, b));
+    ASSERT_TRUE(add(QStringLiteral("gb"), QStringLiteral("Group"), 9, {}, b));
+    ASSERT_TRUE(add(QStringLiteral("gb_in"), QStringLiteral("Rectangle"), 1, QStringLiteral("gb"), b));
+    ASSERT_TRUE(add(QStringLiteral("gb_deep"), QStringLiteral("Rectangle"), 1, QStringLiteral("gb_in"), b));
+    SelectionTreeManager manager(new SlideElementsTreeView);
+    std::unique_ptr<QTreeView> tree(manager.tree());
+    Model::Collaborators c;
+    c.document = &document;
+    c.registry = matrix.get();
+    manager.set_model_collaborators(c);
+    Model* m = manager.model();
+    const auto show = [&](const QString& id) {
+        document.set_active_slide(slide(id));
+        m->settle();
+    };
+    const auto ids = [&](const QString& parent = {}) {
+        return m->child_ids(parent.isEmpty() ? QModelIndex() : m->index_of(parent, 0));
+    };
+    const auto open = [&](const QString& id) { return tree->isExpanded(m->index_of(id, 0)); };
+    show(b);
+    show(a); // both listed once, with their rows
+    tree->collapse(m->index_of(QStringLiteral("pdf_a"), 0));
+    show(b);
+    tree->collapse(m->index_of(QStringLiteral("gb_in"), 0));
+    QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+
+    struct Expect
+    {
+        QString slide;
+        QList<std::pair<QString, QStringList>> levels; // parent (none: top) and its rows
+        QStringList open, folded;
+    };
+    const QList<Expect> table{
+        {a, {{{}, {"pa_1", "pdf_a"}}, {"pdf_a", {"ha_2", "ha_1"}}}, {}, {"pdf_a"}},
+        {b,
+         {{{}, {"gb", "pb_3", "pb_2", "pb_1", "pdf_b"}},
+          {"pdf_b", {"hb_1"}},
+          {"gb", {"gb_in"}},
+          {"gb_in", {"gb_deep"}}},
+         {"pdf_b", "gb"},
+         {"gb_in"}},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Expect& e : table) {
+            show(e.slide);
+            for (const auto& [parent, rows] : e.levels)
+                EXPECT_EQ(ids(parent), rows) << e.slide.toStdString() << " under " << parent.toStdString();
+            for (const QString& id : e.open)
+                EXPECT_TRUE(open(id)) << id.toStdString();
+            for (const QString& id : e.folded)
+                EXPECT_FALSE(open(id)) << id.toStdString() << " stays folded";
+            for (const auto& [parent, rows] : e.levels)
+                for (const QString& id : rows) {
+                    const QModelIndex at = m->index_of(id, 1);
+                    EXPECT_EQ(m->data(at, Model::ID_ROLE).toString(), id);
+                    EXPECT_EQ(m->data(at).toString(), id.toUpper());
+                    EXPECT_EQ(m->data(at.siblingAtColumn(0), Model::VISIBLE_ROLE).isValid(),
+                              !id.startsWith(QLatin1Char('h')))
+                        << "a page's annotations have no eye outside focus mode";
+                }
+        }
+    EXPECT_EQ(resets.count(), 0) << "kept slides are shown without a reset";
+
+    // Selection follows the objects: a row picked on slide b is not picked
+    // on slide a in its place, and is picked again back on b.
+    matrix->set_selection({});
+    tree->selectionModel()->select(m->index_of(QStringLiteral("pb_3"), 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    show(a);
+    EXPECT_TRUE(tree->selectionModel()->selectedRows().isEmpty()) << "nothing picked on slide a";
+
+    // A name being typed when the slide changes is dropped, not given to
+    // the object now in its row.
+    QSignalSpy renames(m, &Model::rename_requested);
+    show(b);
+    tree->show();
+    tree->edit(m->index_of(QStringLiteral("pb_1"), 1));
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Typed"));
+    show(a);
+    EXPECT_EQ(renames.count(), 0);
+    EXPECT_EQ(m->name_of(QStringLiteral("pa_1")), QStringLiteral("PA_1"));
+    EXPECT_EQ(resets.count(), 0);
 }
