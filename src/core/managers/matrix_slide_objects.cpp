@@ -731,7 +731,13 @@ bool MatrixSlideObjects::store_position(const QString& object_id, const QPointF&
     if (!at || !has_object(object_id))
         return true;
     OriginatorScope scope(m_originator, originator);
-    return m_document_requests.store_position(object_id, *at, parent);
+    if (!m_document_requests.store_position(object_id, *at, parent))
+        return false;
+    // The registry's listeners (the inspector's place fields) hear of the
+    // place as they did when the registry wrote it.
+    if (const NodePtr node = get_node(object_id))
+        emit_node_updated(node);
+    return true;
 }
 
 bool MatrixSlideObjects::store_parent(const QString& object_id, const std::optional<QString>& parent_id,
