@@ -740,21 +740,27 @@ bool MatrixSlideObjects::store_position(const QString& object_id, const QPointF&
     return true;
 }
 
+MatrixSlideObjects::ParentChange MatrixSlideObjects::parent_change(const QString& object_id,
+                                                                   const std::optional<QString>& new_parent) const
+{
+    const NodePtr node = get_node(object_id);
+    if (!node)
+        return ParentChange::None;
+    if (!new_parent && is_child_only(type_of(node.get()).value_or(QString()))) {
+        logger.warning(QStringLiteral("Refused to detach child-only object %1 from its parent").arg(object_id));
+        return ParentChange::Refused;
+    }
+    return normalised_parent(node->parent_id) == new_parent ? ParentChange::None : ParentChange::Needed;
+}
+
 bool MatrixSlideObjects::store_parent(const QString& object_id, const std::optional<QString>& parent_id,
                                       QObject* originator)
 {
     if (!m_document_requests.store_parent)
         return update_node_parent(object_id, parent_id);
-    const NodePtr node = get_node(object_id);
-    if (!node)
-        return true;
     const auto new_parent = normalised_parent(parent_id);
-    if (!new_parent && is_child_only(type_of(node.get()).value_or(QString()))) {
-        logger.warning(QStringLiteral("Refused to detach child-only object %1 from its parent").arg(object_id));
-        return false;
-    }
-    if (normalised_parent(node->parent_id) == new_parent)
-        return true;
+    if (const ParentChange change = parent_change(object_id, new_parent); change != ParentChange::Needed)
+        return change == ParentChange::None;
     {
         OriginatorScope scope(m_originator, originator);
         if (!m_document_requests.store_parent(object_id, new_parent))
@@ -807,16 +813,9 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
 
 bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std::optional<QString>& new_parent_in)
 {
-    const NodePtr node = get_node(object_id);
-    if (!node)
-        return true;
     const auto new_parent = normalised_parent(new_parent_in);
-    if (!new_parent && is_child_only(type_of(node.get()).value_or(QString()))) {
-        logger.warning(QStringLiteral("Refused to detach child-only object %1 from its parent").arg(object_id));
-        return false;
-    }
-    if (normalised_parent(node->parent_id) == new_parent)
-        return true;
+    if (const ParentChange change = parent_change(object_id, new_parent); change != ParentChange::Needed)
+        return change == ParentChange::None;
     if (!store_node(object_id, {{QStringLiteral("parent_id"), optional_to_variant(new_parent)}}))
         return false;
     if (!update_metadata(object_id, MetadataSection::Hierarchy,

@@ -463,6 +463,11 @@ private:
     std::optional<QString> current_slide_id() const;
     // store_row, then the rebuilt node announced; false when it failed.
     bool store_node(const QString& object_id, const QVariantMap& columns);
+    // Whether an object is to stand on `new_parent` (normalised): nothing
+    // to do when it does already or is unknown, refused (and logged) when a
+    // child-only object would be left on the stage.
+    enum class ParentChange { None, Refused, Needed };
+    ParentChange parent_change(const QString& object_id, const std::optional<QString>& new_parent) const;
     // A position in `parent`'s coordinates as its row keeps it (fractions
     // of a page's shown rectangle); none while the page has no size yet.
     std::optional<QPointF> stored_position(const QPointF& position, const std::optional<QString>& parent) const;
