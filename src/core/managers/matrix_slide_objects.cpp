@@ -692,17 +692,24 @@ bool MatrixSlideObjects::store_entries(const QString& object_id, MetadataSection
     if (!has_object(object_id))
         return true;
     bool stored = false;
+    NodePtr node;
     {
         // The views hear of it while the item that asked is known: it is
         // not drawn again from what it just stored.
         OriginatorScope scope(m_originator, originator);
         stored = m_document_requests.store_entries(object_id, section, entries);
+        // The other live copies follow the stored row whoever observes the
+        // document (a view may have none that redraws them).
+        if (stored)
+            node = get_node(object_id);
+        if (node)
+            emit node_updated(node);
     }
     if (!stored)
         return false;
     emit metadata_changed(object_id, QVariantMap{{metadata_sections::key(section), entries}});
     if (!m_is_batch_updating)
-        announce_visuals(object_id, get_node(object_id));
+        announce_visuals(object_id, node);
     return true;
 }
 
@@ -765,6 +772,9 @@ bool MatrixSlideObjects::store_parent(const QString& object_id, const std::optio
         OriginatorScope scope(m_originator, originator);
         if (!m_document_requests.store_parent(object_id, new_parent))
             return false;
+        // The other live copies take the new parent in their own scenes.
+        if (const NodePtr moved = get_node(object_id))
+            emit node_updated(moved);
     }
     try {
         m_labels->rehome(object_id);
