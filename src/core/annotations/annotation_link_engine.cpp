@@ -203,7 +203,8 @@ bool AnnotationLinkEngine::save(bool debounced)
         PDFPagesRegistry* registry = pages();
         if (!registry)
             return false;
-        registry->save_annotations(host->object_id(), records);
+        // An appearance on another slide keeps its snapshot under that slide.
+        registry->save_annotations(host->object_id(), records, host->placement_slide_id());
         return true;
     } catch (const std::exception& e) {
         logger.error(QStringLiteral("saving the annotations of %1 failed: %2").arg(host->object_id(), what_of(e)));

@@ -356,11 +356,18 @@ QString PDFPagesRegistry::bucket_key(const QString& id, const std::optional<QStr
     return slide + QLatin1Char(':') + id;
 }
 
-void PDFPagesRegistry::save_annotations(const QString& id, const QVariantList& records)
+void PDFPagesRegistry::save_annotations(const QString& id, const QVariantList& records,
+                                        const std::optional<QString>& slide_id)
 {
     if (id.isEmpty())
         return;
-    m_page_annotations.insert(bucket_key(id, std::nullopt), records);
+    // Filed under the slide the page item stands on, which is not always
+    // the one shown: a save that settles after a switch keeps to its slide.
+    std::optional<QString> slide = slide_id;
+    if (!slide && m_document)
+        if (const std::optional<ObjectRecord> record = m_document->object(id); record && record->slide.is_valid())
+            slide = record->slide.value();
+    m_page_annotations.insert(bucket_key(id, slide), records);
     logger.debug(QStringLiteral("Saved %1 annotation records for %2").arg(records.size()).arg(id));
 }
 

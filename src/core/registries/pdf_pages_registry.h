@@ -81,8 +81,10 @@ public:
     void purge_book(const QString& book_id);
     void purge_page(const QString& page_id);
 
-    // Annotation records of a page item per slide (memory only).
-    void save_annotations(const QString& id, const QVariantList& records);
+    // Annotation records of a page item per slide (memory only): under
+    // `slide_id`, else the slide the item's record stands on, else the one shown.
+    void save_annotations(const QString& id, const QVariantList& records,
+                          const std::optional<QString>& slide_id = std::nullopt);
     QVariantList get_annotations(const QString& id, const std::optional<QString>& slide_id = std::nullopt);
 
     // Whether `scene` holds annotations of the page (see the .cpp).

@@ -2,6 +2,7 @@
 
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/identity/catalog_key.h"
+#include "core/document/case_document.h"
 #include "core/registries/pdf_pages_registry.h"
 #include "core/storage/identity_store.h"
 #include "core/storage/sqlite_statement.h"
@@ -235,6 +236,37 @@ TEST_F(PdfPagesRegistryTest, AnnotationBucketsArePerSlide)
     registry->purge_page(page);
     EXPECT_TRUE(registry->get_annotations(page).isEmpty());
     EXPECT_FALSE(registry->focused_page_id());
+}
+
+// A page item's snapshot settles under the slide it stands on even when
+// another slide shows by then; an appearance elsewhere names its own slide.
+TEST_F(PdfPagesRegistryTest, AnnotationsAreSavedUnderTheSlideThePageItemStandsOn)
+{
+    CaseDocument document;
+    document.set_collaborators({db});
+    const auto slide = [](const char* id) {
+        return std::make_shared<SlideModel>(0, QByteArray(), CanvasStateNode(), QString(), QString::fromLatin1(id));
+    };
+    document.set_active_slide(slide("slide-a"));
+    ObjectRecord page;
+    page.id = QStringLiteral("page-1");
+    page.kind = QStringLiteral("PDF");
+    ASSERT_TRUE(document.add_object(page, CaseDocument::History::NotRecorded));
+    document.set_active_slide(slide("slide-b"));
+    registry->set_document(&document);
+
+    registry->save_annotations(page.id, {QVariantMap{{QStringLiteral("object_id"), QStringLiteral("stroke")}}});
+    EXPECT_EQ(registry->get_annotations(page.id, QStringLiteral("slide-a")).size(), 1);
+    EXPECT_TRUE(registry->get_annotations(page.id).isEmpty()) << "nothing under the slide shown";
+
+    registry->save_annotations(page.id, {QVariant(1), QVariant(2)}, QStringLiteral("slide-c"));
+    EXPECT_EQ(registry->get_annotations(page.id, QStringLiteral("slide-c")).size(), 2);
+    EXPECT_EQ(registry->get_annotations(page.id, QStringLiteral("slide-a")).size(), 1);
+
+    // Not in the case document: the slide shown.
+    registry->save_annotations(QStringLiteral("loose"), {QVariant(1)});
+    EXPECT_EQ(registry->get_annotations(QStringLiteral("loose")).size(), 1);
+    registry->set_document(nullptr);
 }
 
 TEST_F(PdfPagesRegistryTest, SceneTestFindsAPagesAnnotations)

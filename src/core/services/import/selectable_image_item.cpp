@@ -147,10 +147,15 @@ void SelectableImageItem::set_file_path(const QString& path)
         source.insert(QStringLiteral("orientation"), QStringLiteral("applied"));
         m_orientation = picture_reader::Orientation::Applied;
     }
-    // Asked of the case document: both sections in one write.
-    m->request_sections_stored(
-        object_id(),
-        {{MetadataSection::Source, source}, {MetadataSection::Identity, {{QStringLiteral("file_path"), ref}}}}, this);
+    std::map<MetadataSection, QVariantMap> sections{{MetadataSection::Source, source},
+                                                    {MetadataSection::Identity, {{QStringLiteral("file_path"), ref}}}};
+    // A new row holds no crop yet: it takes the whole picture it shows, so
+    // the case file reads what the canvas draws before any crop.
+    if (const QVariantMap geometry = own_geometry(); geometry.contains(QStringLiteral("crop_rect")) &&
+        (!stored || !metadata_sections::read(*stored, MetadataSection::Geometry).contains(QStringLiteral("crop_rect"))))
+        sections.emplace(MetadataSection::Geometry, geometry);
+    // Asked of the case document: the sections in one write.
+    m->request_sections_stored(object_id(), sections, this);
 }
 
 QImage SelectableImageItem::original_picture() const
