@@ -164,11 +164,13 @@ public:
     bool store_entries(const QString& object_id, MetadataSection section, const QVariant& entries);
     // Where a live item now stands in its parent (as its row keeps it), and
     // the parent, when given: one write, no step, announced as Transform
-    // (and Parent). The parent an item now stands on (none: the stage), in
-    // the row and its hierarchy section: one write, no step, announced as
-    // Parent. Nothing written when the record holds it already; refused for
-    // an unknown id.
-    bool store_position(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent);
+    // (and Parent). `shown` holds the item's place as its transform section
+    // keeps it (x, y, scene_x, scene_y), set over a stored section in the
+    // same write so the section and the row's columns never disagree. The parent an item now stands on (none: the
+    // stage), in the row and its hierarchy section: one write, no step, announced as Parent. Nothing written when the
+    // record holds it already; refused for an unknown id.
+    bool store_position(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent,
+                        const QVariantMap& shown = {});
     bool store_parent(const QString& object_id, const std::optional<QString>& parent);
     // ---- end of a live item's own state ------------------------------------
     bool remove_object(const QString& object_id, History history = History::Recorded);

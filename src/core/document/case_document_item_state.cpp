@@ -28,7 +28,7 @@ bool CaseDocument::store_entries(const QString& object_id, MetadataSection secti
 }
 
 bool CaseDocument::store_position(const QString& object_id, const QPointF& rel_pos,
-                                  const std::optional<QString>& parent)
+                                  const std::optional<QString>& parent, const QVariantMap& shown)
 {
     std::optional<ObjectRecord> record = object(object_id);
     if (!record)
@@ -41,6 +41,18 @@ bool CaseDocument::store_position(const QString& object_id, const QPointF& rel_p
     if (parent && record->parent != *parent) {
         record->parent = *parent;
         changed |= ObjectChange::Parent;
+    }
+    // The transform section says where the item stands as well: a section
+    // left at an earlier place would put the item back there when it is
+    // drawn from it again.
+    if (const auto section = record->sections.find(MetadataSection::Transform);
+        section != record->sections.end() && !shown.isEmpty()) {
+        QVariantMap& transform = section->second;
+        const QVariantMap before = transform;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            transform.insert(it.key(), it.value());
+        if (transform != before)
+            changed |= ObjectChange::Sections;
     }
     return !changed || write_and_announce_changed(*record, changed);
 }

@@ -228,8 +228,8 @@ void CaseDocument::serve_commands(MatrixSlideObjects* registry)
         return self && self->store_entries(object_id, section, entries);
     };
     requests.store_position = [self](const QString& object_id, const QPointF& rel_pos,
-                                     const std::optional<QString>& parent) {
-        return self && self->store_position(object_id, rel_pos, parent);
+                                     const std::optional<QString>& parent, const QVariantMap& shown) {
+        return self && self->store_position(object_id, rel_pos, parent, shown);
     };
     requests.store_parent = [self](const QString& object_id, const std::optional<QString>& parent) {
         return self && self->store_parent(object_id, parent);

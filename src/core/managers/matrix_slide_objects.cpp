@@ -737,8 +737,16 @@ bool MatrixSlideObjects::store_position(const QString& object_id, const QPointF&
     const std::optional<QPointF> at = stored_position(position, parent);
     if (!at || !has_object(object_id))
         return true;
+    // The transform section's place follows the row's columns in the same
+    // write (x, y in the parent, as the item stands; the scene's too when
+    // the item itself asks).
+    QVariantMap shown{{QStringLiteral("x"), position.x()}, {QStringLiteral("y"), position.y()}};
+    if (const auto* item = qobject_cast<const CanvasObjectItem*>(originator)) {
+        shown.insert(QStringLiteral("scene_x"), item->scenePos().x());
+        shown.insert(QStringLiteral("scene_y"), item->scenePos().y());
+    }
     OriginatorScope scope(m_originator, originator);
-    if (!m_document_requests.store_position(object_id, *at, parent))
+    if (!m_document_requests.store_position(object_id, *at, parent, shown))
         return false;
     // The registry's listeners (the inspector's place fields) hear of the
     // place as they did when the registry wrote it.

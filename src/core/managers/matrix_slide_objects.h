@@ -233,8 +233,10 @@ public:
         // away): one write of the record, no step, announced.
         std::function<bool(const QString& object_id, MetadataSection section, const QVariant& entries)> store_entries;
         // Where a live item now stands in its parent (set too when given),
-        // and the parent it now stands on: one write each, no step.
-        std::function<bool(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent)>
+        // with its place as the transform section keeps it, and the parent
+        // it now stands on: one write each, no step.
+        std::function<bool(const QString& object_id, const QPointF& rel_pos, const std::optional<QString>& parent,
+                           const QVariantMap& shown)>
             store_position;
         std::function<bool(const QString& object_id, const std::optional<QString>& parent)> store_parent;
         // Objects the user deletes, at the places their items show them:
