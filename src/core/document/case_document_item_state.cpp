@@ -16,7 +16,15 @@ bool CaseDocument::store_entries(const QString& object_id, MetadataSection secti
         const QVariantMap given = entries.toMap();
         for (auto it = given.cbegin(); it != given.cend(); ++it)
             values.insert(it.key(), it.value());
-        if (stored != record->sections.end() && values == before)
+        // A turn is kept in the row's rotation column and in its transform
+        // alike: the column is what the document and the loader place by.
+        bool turned = false;
+        if (section == MetadataSection::Transform && given.contains(QStringLiteral("rotation"))) {
+            const double turn = given.value(QStringLiteral("rotation")).toDouble();
+            turned = record->transform.rotation != turn;
+            record->transform.rotation = turn;
+        }
+        if (stored != record->sections.end() && values == before && !turned)
             return true; // stored as asked already
         record->sections[section] = values;
     } else if (stored != record->sections.end()) {
