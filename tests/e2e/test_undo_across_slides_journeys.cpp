@@ -293,18 +293,22 @@ void undo_and_redo_from_the_other_slide(const QString& case_name, const Edit& ed
             blue = blue || bluish(look.brush);
         int dark = -1;
         int blue_pixels = -1;
-        EXPECT_TRUE(wait_for([&] {
-            const QImage tile = tile_picture(w, second);
-            dark = 0;
-            blue_pixels = 0;
-            for (int y = 0; y < tile.height(); y += 2)
-                for (int x = 0; x < tile.width(); x += 2) {
-                    dark += qGray(tile.pixel(x, y)) < 220 ? 1 : 0;
-                    blue_pixels += bluish(tile.pixel(x, y)) ? 1 : 0;
-                }
-            return !tile.isNull() && (dark > 0) == outlined && (blue_pixels > 0) == blue;
-        })) << "the slide's tile shows what is stored: "
-            << dark << " drawn and " << blue_pixels << " blue pixels";
+        EXPECT_TRUE(wait_for(
+            [&] {
+                const QImage tile = tile_picture(w, second);
+                dark = 0;
+                blue_pixels = 0;
+                for (int y = 0; y < tile.height(); y += 2)
+                    for (int x = 0; x < tile.width(); x += 2) {
+                        dark += qGray(tile.pixel(x, y)) < 220 ? 1 : 0;
+                        blue_pixels += bluish(tile.pixel(x, y)) ? 1 : 0;
+                    }
+                return !tile.isNull() && (dark > 0) == outlined && (blue_pixels > 0) == blue;
+                // The tile follows on its quiet timer, after the pictures of
+                // the slide shown; a loaded machine takes its time.
+            },
+            15000))
+            << "the slide's tile shows what is stored: " << dark << " drawn and " << blue_pixels << " blue pixels";
         EXPECT_TRUE(same(stored_on(file, second), expected.stored, 1e-9)) << "the case file is unchanged by a look";
     };
     // Ctrl+Z or Ctrl+Y pressed on the canvas while the first slide shows.

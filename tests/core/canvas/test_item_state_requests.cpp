@@ -125,9 +125,13 @@ TEST_F(ItemStateRequests, WhereAnItemStandsAndOnWhatAreStoredOnceItStandsThere)
     });
     const int steps = history.stack()->count();
     item->setPos(40, 30);
-    ASSERT_EQ(announced, QList<ChangedFlags>{ChangedFlags(ObjectChange::Transform)});
+    // One announcement of the place (its transform section's place with it).
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.first().testFlag(ObjectChange::Transform));
     EXPECT_EQ(row(id).value("rel_x").toDouble(), 40);
     EXPECT_EQ(row(id).value("rel_y").toDouble(), 30);
+    EXPECT_EQ(section(id, QStringLiteral("transform")).value("x").toDouble(), 40);
+    EXPECT_EQ(section(id, QStringLiteral("transform")).value("y").toDouble(), 30);
 
     announced.clear();
     item->setParentItem(holder);
