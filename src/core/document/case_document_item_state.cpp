@@ -52,9 +52,10 @@ bool CaseDocument::store_position(const QString& object_id, const QPointF& rel_p
     }
     // The transform section says where the item stands as well: a section
     // left at an earlier place would put the item back there when it is
-    // drawn from it again.
+    // drawn from it again. Only with a place that moved: an item put where
+    // its row says (an open) writes nothing.
     if (const auto section = record->sections.find(MetadataSection::Transform);
-        section != record->sections.end() && !shown.isEmpty()) {
+        changed && section != record->sections.end() && !shown.isEmpty()) {
         QVariantMap& transform = section->second;
         const QVariantMap before = transform;
         for (auto it = shown.cbegin(); it != shown.cend(); ++it)
