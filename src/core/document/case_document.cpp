@@ -299,7 +299,14 @@ void CaseDocument::set_collaborators(const Collaborators& collaborators)
             });
 
         registry->set_removed_handler([self](const QStringList& object_ids, const QString& text) {
-            return self && self->remove_objects(object_ids, text);
+            // Taken away as they stand now: an edit naming only the object.
+            QList<ObjectEdit> removed;
+            for (const QString& id : object_ids) {
+                ObjectEdit edit;
+                edit.object_id = id;
+                removed.append(std::move(edit));
+            }
+            return self && self->remove_objects(removed, text);
         });
 
         serve_commands(registry);

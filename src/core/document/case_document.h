@@ -297,15 +297,6 @@ public:
     bool store_slide(const QString& object_id, const SlideId& slide);
     // ---- end of the media requests ------------------------------------------
 
-    // ---- requests of the flag timelines (case_document_flags.cpp) --------
-    // Objects taken off their slide with what stands on them: each row
-    // removed (what stands on an object first) and announced, and one undo
-    // step named `text` holds their records: undone, they are written and
-    // announced again (parents first); redone, removed again. Refused
-    // whole, with nothing removed, when one is unknown.
-    bool remove_objects(const QStringList& object_ids, const QString& text);
-    // ---- end of the flag timelines' requests -----------------------------
-
 signals:
     void object_added(const QString& object_id);
     void object_changed(const QString& object_id, ChangedFlags changed);
@@ -313,6 +304,9 @@ signals:
     void active_slide_changed(const SlideId& slide);
 
 private:
+    // The given entries set over the record's section (made when missing);
+    // true when one was missing or differed.
+    static bool set_entries(ObjectRecord& record, MetadataSection section, const QVariantMap& entries);
     // One row written through the store; false when no writable case is open.
     bool write(const ObjectRecord& record);
     DatabaseManager* open_case() const;

@@ -11,11 +11,9 @@ bool CaseDocument::store_entries(const QString& object_id, MetadataSection secti
         return false;
     const auto stored = record->sections.find(section);
     if (entries.typeId() == QMetaType::QVariantMap) {
-        QVariantMap values = stored != record->sections.end() ? stored->second : QVariantMap();
-        const QVariantMap before = values;
+        const bool had = stored != record->sections.end();
         const QVariantMap given = entries.toMap();
-        for (auto it = given.cbegin(); it != given.cend(); ++it)
-            values.insert(it.key(), it.value());
+        const bool changed = set_entries(*record, section, given) || !had;
         // A turn is kept in the row's rotation column and in its transform
         // alike: the column is what the document and the loader place by.
         bool turned = false;
@@ -24,9 +22,8 @@ bool CaseDocument::store_entries(const QString& object_id, MetadataSection secti
             turned = record->transform.rotation != turn;
             record->transform.rotation = turn;
         }
-        if (stored != record->sections.end() && values == before && !turned)
+        if (!changed && !turned)
             return true; // stored as asked already
-        record->sections[section] = values;
     } else if (stored != record->sections.end()) {
         record->sections.erase(stored);
     } else {
@@ -80,4 +77,18 @@ bool CaseDocument::store_parent(const QString& object_id, const std::optional<QS
         return true;
     record->parent = given;
     return write_and_announce_changed(*record, ObjectChange::Parent | ObjectChange::Sections);
+}
+
+bool CaseDocument::set_entries(ObjectRecord& record, MetadataSection section, const QVariantMap& entries)
+{
+    QVariantMap& stored = record.sections[section];
+    bool changed = false;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const auto at = stored.constFind(it.key());
+        if (at != stored.cend() && at.value() == it.value())
+            continue;
+        stored.insert(it.key(), it.value());
+        changed = true;
+    }
+    return changed;
 }

@@ -14,11 +14,7 @@ bool CaseDocument::store_sections(const QString& object_id, const std::map<Metad
     QVariantMap told;
     bool changed = false;
     for (const auto& [section, values] : entries) {
-        QVariantMap& stored = record->sections[section];
-        const QVariantMap before = stored;
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            stored.insert(it.key(), it.value());
-        changed = changed || stored != before;
+        changed = set_entries(*record, section, values) || changed;
         told.insert(metadata_sections::key(section), values);
     }
     if (!changed)

@@ -9,15 +9,8 @@ bool CaseDocument::store_own_sections(const QString& object_id, const std::map<M
     if (!record || entries.empty())
         return false;
     bool changed = false;
-    for (const auto& [section, values] : entries) {
-        QVariantMap& stored = record->sections[section];
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            if (stored.value(it.key()) == it.value() && stored.contains(it.key()))
-                continue;
-            stored.insert(it.key(), it.value());
-            changed = true;
-        }
-    }
+    for (const auto& [section, values] : entries)
+        changed = set_entries(*record, section, values) || changed;
     if (!changed)
         return true; // stored as asked already
     // Its item shows them already: it draws nothing of the announcement.
