@@ -57,6 +57,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -260,6 +261,8 @@ struct EventSums : QObject
         const qint64 now = clock.nsecsElapsed();
         if (phase && !previous.isEmpty())
             sums[phase][previous] += now - last;
+        if (phase == 1 && !previous.isEmpty())
+            seq.push_back({last - seq_start, now - last, previous});
         last = now;
         previous = watched->metaObject()->className();
         if (!watched->objectName().isEmpty())
@@ -269,14 +272,23 @@ struct EventSums : QObject
         previous += " t" + QByteArray::number(int(event->type()));
         return false;
     }
+    // The last switch's events in order: from the step's start, to the next event.
+    qint64 seq_start = 0;
+    std::vector<std::tuple<qint64, qint64, QByteArray>> seq;
     void mark(int p)
     {
+        if (p == 1) {
+            seq.clear();
+            seq_start = clock.nsecsElapsed();
+        }
         phase = p;
         last = clock.nsecsElapsed();
         previous.clear();
     }
     void print(int steps)
     {
+        for (const auto& [at, ns, what] : seq)
+            std::fprintf(stderr, "seq %8.3f %7.3f %s\n", double(at) / 1e6, double(ns) / 1e6, what.constData());
         for (int p = 1; p <= 2; ++p) {
             std::vector<std::pair<qint64, QByteArray>> v;
             qint64 total = 0;

@@ -6,7 +6,6 @@
 #include "app/app_initializer.h"
 #include "app/dock_panels.h"
 #include "app/shell_services.h"
-#include "core/animations/animation_manager.h"
 #include "core/annotations/annotation_manager.h"
 #include "core/registries/dock_facade.h"
 
@@ -20,7 +19,6 @@
 #include "core/presentation_projector/projector_live_service.h"
 #include "core/presentation_projector/projector_manager.h"
 #include "core/presentation_projector/projector_screens.h"
-#include "core/presentation_projector/frame_fader.h"
 #include "core/presentation_projector/projector_service.h"
 #include "core/presentation_projector/projector_slide_feed.h"
 #include "core/registries/panel_spec.h"
@@ -57,7 +55,6 @@ void AppMainWindow::build_projector()
     auto* projector = new ProjectorManager(ProjectorManager::Options{}, this);
     m_parts.core.projector_manager = projector;
     publish_services(m_parts);
-    projector->service()->set_animations(m_services->animations);
     offscreen_hydration::set_projector_probe(
         [p = QPointer<ProjectorManager>(projector)] { return p && p->is_showing(); });
 
@@ -81,8 +78,6 @@ void AppMainWindow::build_projector()
         m_parts.projector_panel = panel;
         m_parts.projector_dock = qobject_cast<QDockWidget*>(dock_panels::dock_of(QStringLiteral("Projector")));
         panel->set_manager(projector);
-        if (ProjectorPreview* preview = panel->preview())
-            preview->fader()->set_animations(m_services->animations);
         connect(panel, &UIProjector::slideshow_play_requested, this, &AppMainWindow::on_slideshow_play);
         connect(panel, &UIProjector::slideshow_stop_requested, this, &AppMainWindow::on_slideshow_stop);
     }

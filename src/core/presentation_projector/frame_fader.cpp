@@ -1,34 +1,25 @@
 #include "core/presentation_projector/frame_fader.h"
 
-#include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
 
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QWidget>
 
 #include <utility>
 
-FrameFader::FrameFader(QWidget* target, int duration_ms) : QObject(target), target(target), duration_ms(duration_ms) {}
-
-FrameFader::~FrameFader() { stop_animation(); }
-
-void FrameFader::set_animations(AnimationManager* animations) { m_animations = animations; }
-
-void FrameFader::stop_animation()
+FrameFader::FrameFader(QWidget* target, int duration_ms) : QObject(target), target(target), duration_ms(duration_ms)
 {
-    if (!animation)
-        return;
-    QPropertyAnimation* running = animation;
-    animation = nullptr;
-    running->stop();
-    if (m_animations)
-        m_animations->unregister(running);
-    running->deleteLater();
+    m_ticks.setTimerType(Qt::PreciseTimer);
+    m_ticks.setInterval(FRAME_INTERVAL_MS);
+    connect(&m_ticks, &QTimer::timeout, this, &FrameFader::step);
 }
+
+FrameFader::~FrameFader() = default;
 
 void FrameFader::set_frame(const QImage& image, bool immediate)
 {
+    // What is on screen now: a settled frame, or a mix of two mid-fade.
+    const bool settled = !is_fading() && fade_progress >= 1.0;
     stop_animation();
     if (immediate || shown.isNull()) {
         shown = image;
@@ -42,22 +33,24 @@ void FrameFader::set_frame(const QImage& image, bool immediate)
     previous = shown;
     shown = image;
     fade_progress = 0.0;
-    auto* fade = new QPropertyAnimation(this, "progress", this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(duration_ms);
-    fade->setEasingCurve(QEasingCurve::InOutQuad);
-    animation = fade;
-    connect(fade, &QAbstractAnimation::finished, this, [this, fade] {
-        if (animation == fade)
-            animation = nullptr;
-        fade->deleteLater();
-    });
-    if (m_animations)
-        m_animations->register_animation(fade);
-    fade->start();
-    if (target)
+    m_since.start();
+    m_ticks.start();
+    // At its start a fade shows the frame it fades from alone: from a settled
+    // frame that is the picture painted already, and the fade's first step
+    // paints the next one (a slide switch painted the preview twice).
+    if (target && !settled)
         target->update();
+}
+
+void FrameFader::step()
+{
+    const double elapsed = duration_ms > 0 ? double(m_since.elapsed()) / duration_ms : 1.0;
+    if (elapsed >= 1.0) {
+        stop_animation();
+        set_progress(1.0);
+        return;
+    }
+    set_progress(m_curve.valueForProgress(elapsed));
 }
 
 void FrameFader::set_progress(double value)

@@ -1,8 +1,5 @@
 #include "core/presentation_projector/projector_service.h"
 
-#include "core/animations/animation_manager.h"
-#include "core/presentation_projector/frame_fader.h"
-
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
 #include "core/presentation_projector/projector_controller.h"
@@ -239,19 +236,10 @@ bool ProjectorService::is_frozen() const { return frame_controller->is_frozen();
 
 void ProjectorService::show_on(QScreen* screen)
 {
-    if (!output_window) {
+    if (!output_window)
         output_window = new ProjectorWindow(frame_controller);
-        output_window->fader()->set_animations(m_animations);
-    }
     refresh_and_commit();
     output_window->show_on_screen(screen);
-}
-
-void ProjectorService::set_animations(AnimationManager* animations)
-{
-    m_animations = animations;
-    if (output_window)
-        output_window->fader()->set_animations(animations);
 }
 
 void ProjectorService::hide()

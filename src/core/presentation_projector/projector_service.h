@@ -16,7 +16,6 @@
 #include <QGraphicsScene>
 #include <QTimer>
 
-class AnimationManager;
 class ProjectorController;
 
 // Renders the attached scene into frames for the controller and owns the
@@ -64,8 +63,6 @@ public:
     void show_on(QScreen* screen);
     void hide();
     ProjectorWindow* window() const { return output_window; }
-    // Where the window's fades are registered, now and for a window made later.
-    void set_animations(AnimationManager* animations);
     // The courtroom window goes with the manager that owns this service.
     void destroy_window();
 
@@ -99,7 +96,6 @@ private:
     SourceRect source_fn;
     Withhold withhold_fn;
     QPointer<ProjectorWindow> output_window;
-    QPointer<AnimationManager> m_animations;
     std::unique_ptr<Bands> m_bands;
     std::function<quint64()> m_change_count;
     std::vector<Kept> m_kept;

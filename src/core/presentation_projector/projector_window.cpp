@@ -85,8 +85,7 @@ ProjectorWindow::ProjectorWindow(ProjectorController* controller)
 void ProjectorWindow::on_settled_frame(const QImage& frame)
 {
     current = frame;
-    frame_fader->set_frame(frame);
-    update();
+    frame_fader->set_frame(frame); // repaints what changed
 }
 
 void ProjectorWindow::on_video_frame(const QImage& frame)

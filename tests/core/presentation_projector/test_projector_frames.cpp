@@ -2,7 +2,6 @@
 // controller, the live refresh triggers, the crossfade and the window.
 #include "core/canvas/canvas_object_item.h"
 #include "core/canvas/ghost_paint.h"
-#include "core/animations/animation_manager.h"
 #include "core/engines/presentation/frame_geometry.h"
 #include "core/managers/matrix_slide_objects.h"
 #include "core/runtime/app_context.h"
@@ -30,6 +29,7 @@
 #include <optional>
 
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -447,10 +447,8 @@ TEST(ProjectorLiveService, ASceneSwapKeepsItsSourcesAndFollowsANewMatrix)
 
 TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
 {
-    AnimationManager animations;
     QWidget host;
     FrameFader fader(&host, 1000);
-    fader.set_animations(&animations);
     const QImage red = solid(Qt::red, {8, 8});
     const QImage green = solid(Qt::green, {8, 8});
     const QImage blue = solid(Qt::blue, {8, 8});
@@ -466,13 +464,11 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     EXPECT_EQ(fader.previous_frame(), green) << "restarted from the frame that was fading in";
     EXPECT_EQ(fader.frame(), blue);
     EXPECT_DOUBLE_EQ(fader.progress(), 0.0);
-    EXPECT_EQ(animations.count(), 1) << "exactly the running fade is registered";
 
     fader.set_frame(red, true);
     EXPECT_FALSE(fader.is_fading()) << "a video frame stops the fade";
     EXPECT_TRUE(fader.previous_frame().isNull());
     EXPECT_EQ(fader.progress(), 1.0);
-    EXPECT_EQ(animations.count(), 0);
 
     // Painted half way: an even mix of the two, nothing darker.
     fader.set_frame(blue);
@@ -485,6 +481,57 @@ TEST(FrameFader, FirstFrameAtOnceThenCrossfadesRestartFromTheIncomingFrame)
     EXPECT_NEAR(mid.red(), 128, 3);
     EXPECT_NEAR(mid.green(), 0, 3);
     EXPECT_NEAR(mid.blue(), 128, 3);
+}
+
+// A fade from a settled frame starts on the picture already painted: its
+// target is repainted from the fade's first step on, and once more only when
+// a fade restarted mid-way jumps to the frame that was fading in. The fade
+// runs to its end on its own clock.
+TEST(FrameFader, AFadeFromASettledFrameStartsWithoutARepaintAndEndsOnTheNewFrame)
+{
+    struct Host : QWidget
+    {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } host;
+    host.resize(64, 36);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    FrameFader fader(&host, 200);
+    const QImage red = solid(Qt::red, {16, 9});
+    const QImage green = solid(Qt::green, {16, 9});
+    const QImage blue = solid(Qt::blue, {16, 9});
+    const auto picture = [&fader] {
+        QImage out(64, 36, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&out);
+        fader.paint(painter, out.rect());
+        return out;
+    };
+    const auto flushed_paints = [&host] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return std::exchange(host.paints, 0);
+    };
+    flushed_paints();
+    fader.set_frame(red);
+    EXPECT_EQ(flushed_paints(), 1) << "the first frame is painted at once";
+    const QImage settled = picture();
+
+    fader.set_frame(green);
+    EXPECT_TRUE(fader.is_fading());
+    EXPECT_EQ(picture(), settled) << "the fade starts on the picture shown";
+    EXPECT_EQ(flushed_paints(), 0) << "so it is not painted again";
+    WAIT_TRUE(host.paints > 0 && fader.progress() > 0.0);
+    EXPECT_LT(fader.progress(), 1.0);
+
+    flushed_paints();
+    fader.set_frame(blue);
+    EXPECT_EQ(picture(), solid(Qt::green, {64, 36})) << "restarted from the frame fading in, alone";
+    EXPECT_EQ(flushed_paints(), 1) << "mid-fade the picture jumps: it is painted";
+
+    WAIT_TRUE(!fader.is_fading());
+    EXPECT_EQ(fader.progress(), 1.0);
+    EXPECT_TRUE(fader.previous_frame().isNull());
+    EXPECT_EQ(picture(), solid(Qt::blue, {64, 36}));
 }
 
 // The panel preview draws a 1920 x 1080 frame about a seventh of its size: a
