@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -34,6 +35,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -162,6 +164,12 @@ void AppMainWindow::switch_case(const QString& project_path)
     m_switch_in_flight = true;
     if (!m_switch_input_hold)
         m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
+    // The image format plugins are loaded by the first picture read from a
+    // file: at the first open, the case files list's folder icons, 9 ms of
+    // this thread's open. Loaded on a worker beside the file's read instead.
+    static std::once_flag image_plugins;
+    std::call_once(image_plugins,
+                   [] { QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); }); });
     // Another case's file is read while this one closes; the open case's
     // own file only once it is closed (the close still stores into it).
     const DatabaseManager* db = m_parts.core.database_manager;
