@@ -358,11 +358,6 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
         m_callbacks.on_opened(absolute);
 }
 
-bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_bool* stop)
-{
-    return check_file(path, stop).damaged;
-}
-
 namespace {
 
 // A connection that reads `path` as every reader of the case sees it, which

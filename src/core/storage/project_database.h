@@ -81,15 +81,12 @@ public:
     bool is_read_only() const override { return m_project.is_open() && m_read_only; }
     // The open case's file failed the structure check when it was opened.
     bool is_damaged() const { return m_project.is_open() && m_damaged; }
-    // Whether any page of the case file at `path` fails SQLite's structure
-    // check, read through a connection of its own (any thread; nothing is
-    // created beside the file). A file that cannot be read at all counts.
-    // Setting `stop` from another thread ends the check early; its answer
-    // is then of no use.
-    static bool file_is_damaged(const QString& path, const std::atomic_bool* stop = nullptr);
-    // What the whole-file read before an open found: whether the file is
-    // damaged and, when it is not, the drawings a run left unfinished in it
-    // (unset: not read). On any thread, as file_is_damaged.
+    // The whole-file read before an open, through connections of its own
+    // (any thread; nothing is created beside the file): `damaged` when any
+    // page of the case file at `path` fails SQLite's structure check (a file
+    // that cannot be read at all counts) and, when it is not, the drawings a
+    // run left unfinished in it (`drafts` unset: not read). Setting `stop`
+    // from another thread ends the read early; its answer is then of no use.
     struct FileCheck
     {
         bool damaged = true;
