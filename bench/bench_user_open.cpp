@@ -92,6 +92,74 @@ void wait_until_idle(QWidget& window, LoopWatch& watch)
     watch.drain(500);
 }
 
+// With QH_BENCH_EVENT_SUMS set: the wall time from each event to the next,
+// summed by receiver and event type over the switches and over the repaints
+// (printed per step), or over a first open's three parts (until the switch
+// settled, until the first paint of the built slide, until the stop). A wait
+// inside a paint (the raster engine's pool) shows here though a CPU profile
+// misses it.
+struct EventSums : QObject
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QByteArray previous;
+    int phase = 0;
+    std::array<std::map<QByteArray, qint64>, 4> sums;
+    EventSums()
+    {
+        clock.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        if (phase && !previous.isEmpty())
+            sums[phase][previous] += now - last;
+        if (keep_seq && phase == 1 && !previous.isEmpty())
+            seq.push_back({last - seq_start, now - last, previous});
+        last = now;
+        previous = watched->metaObject()->className();
+        if (!watched->objectName().isEmpty())
+            previous += '/' + watched->objectName().toUtf8();
+        if (const QObject* owner = watched->parent())
+            previous += QByteArray(" in ") + owner->metaObject()->className();
+        previous += " t" + QByteArray::number(int(event->type()));
+        return false;
+    }
+    // The last switch's events in order: from the step's start, to the next event.
+    bool keep_seq = false;
+    qint64 seq_start = 0;
+    std::vector<std::tuple<qint64, qint64, QByteArray>> seq;
+    void mark(int p)
+    {
+        if (p == 1) {
+            seq.clear();
+            seq_start = clock.nsecsElapsed();
+        }
+        phase = p;
+        last = clock.nsecsElapsed();
+        previous.clear();
+    }
+    void print(int steps, int phases = 2)
+    {
+        static const char* const names[] = {"", "switch", "repaint", "later"};
+        for (const auto& [at, ns, what] : seq)
+            std::fprintf(stderr, "seq %8.3f %7.3f %s\n", double(at) / 1e6, double(ns) / 1e6, what.constData());
+        for (int p = 1; p <= phases; ++p) {
+            std::vector<std::pair<qint64, QByteArray>> v;
+            qint64 total = 0;
+            for (auto& [k, ns] : sums[p]) {
+                v.push_back({ns, k});
+                total += ns;
+            }
+            std::sort(v.rbegin(), v.rend());
+            std::fprintf(stderr, "%s: %.3f ms a step\n", names[p], double(total) / 1e6 / steps);
+            for (size_t i = 0; i < v.size() && i < 30; ++i)
+                std::fprintf(stderr, "  %.3f  %s\n", double(v[i].first) / 1e6 / steps, v[i].second.constData());
+        }
+    }
+};
+
 struct Started
 {
     std::unique_ptr<AppMainWindow> window;
@@ -100,6 +168,9 @@ struct Started
     // seen done, from the click's turn.
     double switched_ms = -1;
     double built_ms = -1;
+    // With QH_BENCH_EVENT_SUMS: the open's events summed until the switch
+    // settled, until the first built paint, and then until the stop.
+    EventSums* sums = nullptr;
 };
 
 // The window as the program builds and shows it, then the case opened the
@@ -110,15 +181,25 @@ double first_open(Started& s, LoopWatch& watch, const QString& project)
     QObject::connect(s.window.get(), &AppMainWindow::case_switch_settled, s.window.get(), [&s, &watch] {
         s.switched = true;
         s.switched_ms = watch.since_step_ms();
+        if (s.sums)
+            s.sums->mark(2);
     });
     watch.watch_paint(canvas ? canvas->viewport() : nullptr, [&s, &watch] {
         const bool built = s.switched && !s.window->hydrator().is_pending();
-        if (built && s.built_ms < 0)
+        if (built && s.built_ms < 0) {
             s.built_ms = watch.since_step_ms();
+            if (s.sums)
+                s.sums->mark(3);
+        }
         return built;
     });
-    return watch.time_step([&] { s.window->switch_case(project); },
-                           [&] { return s.switched && window_settled(*s.window); });
+    return watch.time_step(
+        [&] {
+            if (s.sums)
+                s.sums->mark(1);
+            s.window->switch_case(project);
+        },
+        [&] { return s.switched && window_settled(*s.window); });
 }
 
 // The window shown as the program starts it, and the loop left to itself.
@@ -148,7 +229,14 @@ int child_open(int argc, char** argv)
     // QH_BENCH_TRACE=1 (with QH_BENCH_CHILD_STDERR=1): each event after which
     // the loop waited over 8 ms, to find what made a stall.
     const real_cases::SlowEventTrace slow;
+    std::unique_ptr<EventSums> sums;
+    if (qEnvironmentVariableIsSet("QH_BENCH_EVENT_SUMS"))
+        s.sums = (sums = std::make_unique<EventSums>()).get();
     const double open_ms = first_open(s, watch, project);
+    if (sums) {
+        sums->mark(0);
+        sums->print(1, 3);
+    }
     const double stall = watch.longest_stall_ms();
     GlobalStageCanvas* canvas = context().canvas;
     if (open_ms < 0 || !canvas || !canvas->scene())
@@ -240,70 +328,6 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// With QH_BENCH_EVENT_SUMS set: the wall time from each event to the next,
-// summed by receiver and event type over the switches and over the repaints
-// (printed per step). A wait inside a paint (the raster engine's pool) shows
-// here though a CPU profile misses it.
-struct EventSums : QObject
-{
-    QElapsedTimer clock;
-    qint64 last = 0;
-    QByteArray previous;
-    int phase = 0;
-    std::array<std::map<QByteArray, qint64>, 3> sums;
-    EventSums()
-    {
-        clock.start();
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const qint64 now = clock.nsecsElapsed();
-        if (phase && !previous.isEmpty())
-            sums[phase][previous] += now - last;
-        if (phase == 1 && !previous.isEmpty())
-            seq.push_back({last - seq_start, now - last, previous});
-        last = now;
-        previous = watched->metaObject()->className();
-        if (!watched->objectName().isEmpty())
-            previous += '/' + watched->objectName().toUtf8();
-        if (const QObject* owner = watched->parent())
-            previous += QByteArray(" in ") + owner->metaObject()->className();
-        previous += " t" + QByteArray::number(int(event->type()));
-        return false;
-    }
-    // The last switch's events in order: from the step's start, to the next event.
-    qint64 seq_start = 0;
-    std::vector<std::tuple<qint64, qint64, QByteArray>> seq;
-    void mark(int p)
-    {
-        if (p == 1) {
-            seq.clear();
-            seq_start = clock.nsecsElapsed();
-        }
-        phase = p;
-        last = clock.nsecsElapsed();
-        previous.clear();
-    }
-    void print(int steps)
-    {
-        for (const auto& [at, ns, what] : seq)
-            std::fprintf(stderr, "seq %8.3f %7.3f %s\n", double(at) / 1e6, double(ns) / 1e6, what.constData());
-        for (int p = 1; p <= 2; ++p) {
-            std::vector<std::pair<qint64, QByteArray>> v;
-            qint64 total = 0;
-            for (auto& [k, ns] : sums[p]) {
-                v.push_back({ns, k});
-                total += ns;
-            }
-            std::sort(v.rbegin(), v.rend());
-            std::fprintf(stderr, "%s: %.3f ms a step\n", p == 1 ? "switch" : "repaint", double(total) / 1e6 / steps);
-            for (size_t i = 0; i < v.size() && i < 30; ++i)
-                std::fprintf(stderr, "  %.3f  %s\n", double(v[i].first) / 1e6 / steps, v[i].second.constData());
-        }
-    }
-};
-
 int child_switch(int argc, char** argv)
 {
     if (argc < 4)
@@ -336,8 +360,10 @@ int child_switch(int argc, char** argv)
     }
     std::vector<double> sw, rp, sw_later, rp_later, sw_stall, rp_stall;
     std::unique_ptr<EventSums> sums;
-    if (qEnvironmentVariableIsSet("QH_BENCH_EVENT_SUMS"))
+    if (qEnvironmentVariableIsSet("QH_BENCH_EVENT_SUMS")) {
         sums = std::make_unique<EventSums>();
+        sums->keep_seq = true;
+    }
     for (int i = 0; i < pairs; ++i) {
         const QString id = ids.at(i % 2);
         if (sums)

@@ -88,6 +88,9 @@ public:
     // one that goes on with the case does so once it has settled.
     void switch_case(const QString& project_path) override;
     static constexpr int STEP_DELAY_MS = 1;
+    // How long one turn of the switch runs its steps on before it lets the
+    // loop turn (a step started by then still runs whole).
+    static constexpr int STEP_TURN_BUDGET_MS = 6;
     // Turns a close waits for the closing slide's picture to be encoded
     // (each at least STEP_DELAY_MS) before it waits in one turn.
     static constexpr int CLOSE_WAIT_TURNS = 400;
@@ -196,14 +199,18 @@ private:
     void report_open_failure(const QString& project_path);
     std::function<void(bool)> marker_failure_note(const QString& what);
     void show_opened_case(const QString& project_path);
-    // One case switch: its steps, each on a turn of its own.
+    // One case switch: its steps, over turns of the event loop.
     struct CaseSwitchRun;
     // Calls `then` once, when the next switch to settle has settled.
     void after_case_switch(std::function<void(const QString& project_path, bool opened)> then);
-    // Runs the run's next step; false once it has settled or was replaced.
-    // The run's next step a turn from now, and on until it is done.
+    // The run's next steps a turn from now, and on until it is done.
     void schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
-    bool case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
+    // Runs the run's next step: Settled once it has settled or was
+    // replaced, Wait while it waits on a worker or the close.
+    enum class SwitchStep { Next, Wait, Settled };
+    SwitchStep case_switch_step(const std::shared_ptr<CaseSwitchRun>& run);
+    // Starts the worker's read of the file to be opened, once.
+    static void start_file_check(CaseSwitchRun& run);
     void settle_case_switch(CaseSwitchRun& run, bool opened);
     // The user's Cancel of an open under way: the case is closed again,
     // with nothing written, and the start screen shows.

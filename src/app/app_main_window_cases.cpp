@@ -24,8 +24,10 @@
 #include "ui/widgets/start_screen/case_busy_guard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThreadPool>
@@ -33,6 +35,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -136,9 +139,15 @@ struct AppMainWindow::CaseSwitchRun
     quint64 ticket = 0;
     int next = 0;
     std::optional<start_screen::CaseBusyGuard::Hold> busy;
-    // The whole-file check, on a worker: set when it has answered.
+    // The whole-file read before the open, on a worker: `done` once its
+    // answer is in `result`. Null until it is started.
+    struct FileCheck
+    {
+        std::atomic_bool done{false};
+        ProjectDatabase::FileCheck result;
+    };
+    std::shared_ptr<FileCheck> check;
     std::shared_ptr<std::atomic_bool> stop_check = std::make_shared<std::atomic_bool>(false);
-    std::shared_ptr<std::atomic_int> check = std::make_shared<std::atomic_int>(-1);
     bool opened = false;
     bool cancelled = false;
     // Turns the close has waited for the closing slide's picture.
@@ -155,13 +164,40 @@ void AppMainWindow::switch_case(const QString& project_path)
     m_switch_in_flight = true;
     if (!m_switch_input_hold)
         m_switch_input_hold = std::make_unique<CaseSwitchInputHold>();
-    // Every step on a turn of its own, the close's first one too: run in
-    // the caller's turn, it came on top of whatever that turn held (the
-    // click that asked, a band of the closing slide's canvas), one wait of
-    // 70 ms where each alone took under 40. A timer of 1 ms, not 0: a zero single shot is a
-    // posted call, and the posted calls of all the steps ran in one pass,
-    // input and paints after.
+    // The image format plugins are loaded by the first picture read from a
+    // file: at the first open, the case files list's folder icons, 9 ms of
+    // this thread's open. Loaded on a worker beside the file's read instead.
+    static std::once_flag image_plugins;
+    std::call_once(image_plugins,
+                   [] { QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); }); });
+    // Another case's file is read while this one closes; the open case's
+    // own file only once it is closed (the close still stores into it).
+    const DatabaseManager* db = m_parts.core.database_manager;
+    if (!db || !db->has_project() ||
+        QFileInfo(db->project_path()).absoluteFilePath() != QFileInfo(project_path).absoluteFilePath())
+        start_file_check(*run);
+    // Every step on a turn after the caller's, the close's first one too:
+    // run in the caller's turn, it came on top of whatever that turn held
+    // (the click that asked, a band of the closing slide's canvas), one
+    // wait of 70 ms where each alone took under 40. A timer of 1 ms, not 0:
+    // a zero single shot is a posted call, and the posted calls of all the
+    // steps ran in one pass, input and paints after.
     schedule_case_switch_step(run);
+}
+
+void AppMainWindow::start_file_check(CaseSwitchRun& run)
+{
+    if (run.check)
+        return;
+    run.check = std::make_shared<CaseSwitchRun::FileCheck>();
+    // The whole file is read for damage before anything is written to it,
+    // on a worker: a large case keeps the window answering. The drawings a
+    // run left unfinished are found in the same read, so the open drops
+    // them without a pass over every row on the window's thread.
+    QThreadPool::globalInstance()->start([path = run.path, stop = run.stop_check, check = run.check] {
+        check->result = ProjectDatabase::check_file(path, stop.get());
+        check->done.store(true, std::memory_order_release);
+    });
 }
 
 void AppMainWindow::schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
@@ -169,8 +205,20 @@ void AppMainWindow::schedule_case_switch_step(const std::shared_ptr<CaseSwitchRu
     // Holds only the run: a window closed between steps cancels the timer
     // and the run goes with it.
     QTimer::singleShot(STEP_DELAY_MS, this, [this, run] {
-        if (case_switch_step(run))
-            schedule_case_switch_step(run);
+        // Steps that took little run on in the same turn, up to a part of a
+        // frame: most take well under a millisecond, and a turn of the
+        // timer for each made their waits a tenth of a small case's open.
+        QElapsedTimer turn;
+        turn.start();
+        for (;;) {
+            const SwitchStep next = case_switch_step(run);
+            if (next == SwitchStep::Settled)
+                return;
+            if (next == SwitchStep::Wait || turn.elapsed() >= STEP_TURN_BUDGET_MS) {
+                schedule_case_switch_step(run);
+                return;
+            }
+        }
     });
 }
 
@@ -184,17 +232,17 @@ void AppMainWindow::after_case_switch(std::function<void(const QString& project_
                     });
 }
 
-bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
+AppMainWindow::SwitchStep AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 {
     if (run->ticket != m_switch_ticket || run->cancelled)
-        return false; // replaced by a later switch, or cancelled
+        return SwitchStep::Settled; // replaced by a later switch, or cancelled
     const int close_turns = m_unloader ? ProjectUnloader::TURNS : 0;
     const int step = run->next;
     if (step < close_turns) {
         // A few turns at most: after them the close waits in its own turn.
         if (!m_unloader->ready_for_turn(step) && run->close_waits < CLOSE_WAIT_TURNS) {
             ++run->close_waits;
-            return true;
+            return SwitchStep::Wait;
         }
         ++run->next;
         // Always closed first: a case that cannot be opened leaves none open.
@@ -204,32 +252,26 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
         // The last close turn has put the blank scene on the canvas.
         if (step == close_turns - 1)
             release_closing_paint();
-        return true;
+        return SwitchStep::Next;
     }
     if (step == close_turns) {
         ++run->next;
         show_open_progress(run);
-        // The whole file is read for damage before anything is written to
-        // it, on a worker: a large case keeps the window answering.
-        QThreadPool::globalInstance()->start([path = run->path, stop = run->stop_check, check = run->check] {
-            const bool damaged = ProjectDatabase::file_is_damaged(path, stop.get());
-            check->store(damaged ? 1 : 0);
-        });
-        return true;
+        start_file_check(*run);
+        return SwitchStep::Next;
     }
     if (step == close_turns + 1) {
-        const int check = run->check->load();
-        if (check < 0)
-            return true; // still reading
+        if (!run->check->done.load(std::memory_order_acquire))
+            return SwitchStep::Wait; // still reading
         ++run->next;
-        if (!m_loader || !m_loader->open(run->path, check == 1)) {
+        if (!m_loader || !m_loader->open(run->path, run->check->result)) {
             report_open_failure(run->path);
             settle_case_switch(*run, false);
-            return false;
+            return SwitchStep::Settled;
         }
         run->opened = true;
         m_loader->begin_restore();
-        return true;
+        return SwitchStep::Next;
     }
     const ProjectLoader::Step done = m_loader->restore_step();
     if (m_open_progress) {
@@ -241,13 +283,15 @@ bool AppMainWindow::case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
     // A modal progress window turns the event loop as it moves: its Cancel
     // may have been taken meanwhile.
     if (run->cancelled)
-        return false;
+        return SwitchStep::Settled;
+    if (done == ProjectLoader::Step::Waiting)
+        return SwitchStep::Wait;
     if (done != ProjectLoader::Step::Done)
-        return true;
+        return SwitchStep::Next;
     show_opened_case(run->path);
     settle_case_switch(*run, true);
     report_missing_files(run->ticket);
-    return false;
+    return SwitchStep::Settled;
 }
 
 void AppMainWindow::report_missing_files(quint64 ticket)

@@ -410,6 +410,19 @@ TEST_F(MainWindowTwoCases, AfterASlowOpenTheKeyboardIsBackWithTheWidgetThatHadIt
                 return true;
         return false;
     };
+    // Seen as it shows: a progress window shown in the turn before the open
+    // settles is hidden again before a later turn could look.
+    struct ShowSeen : QObject
+    {
+        bool seen = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+                seen = true;
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
     // The stall comes at the n-th turn of the open, one open for each n,
     // until an open settles before its n-th turn; twice over, as the turns of
     // an open vary. It is longer than the wait before the progress window
@@ -461,7 +474,8 @@ TEST_F(MainWindowTwoCases, AfterASlowOpenTheKeyboardIsBackWithTheWidgetThatHadIt
             ASSERT_FALSE(HasFailure());
         }
     }
-    EXPECT_TRUE(ever_seen) << "a stall made the progress window show";
+    qApp->removeEventFilter(&shows);
+    EXPECT_TRUE(ever_seen || shows.seen) << "a stall made the progress window show";
 }
 
 TEST(MainWindowBehaviour, IntakeResultImportsEachNominatedFileThenRefreshesOnce)

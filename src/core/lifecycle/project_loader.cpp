@@ -110,7 +110,7 @@ bool ProjectLoader::run(const QString& project_path)
     return true;
 }
 
-bool ProjectLoader::open(const QString& project_path, std::optional<bool> damaged)
+bool ProjectLoader::open(const QString& project_path, const std::optional<ProjectDatabase::FileCheck>& checked)
 {
     m_case_name = QFileInfo(project_path).completeBaseName();
     m_project_path = project_path;
@@ -123,7 +123,7 @@ bool ProjectLoader::open(const QString& project_path, std::optional<bool> damage
     m_built.clear();
     m_decks_to_store.clear();
     m_legacy_rows = false;
-    return open_db(project_path, damaged);
+    return open_db(project_path, checked);
 }
 
 void ProjectLoader::fail_restore(const QString& error)
@@ -496,7 +496,7 @@ void ProjectLoader::restore_existing_slides()
         m_timeline->select_slide_by_id(first_id);
 }
 
-bool ProjectLoader::open_db(const QString& path, std::optional<bool> damaged)
+bool ProjectLoader::open_db(const QString& path, const std::optional<ProjectDatabase::FileCheck>& checked)
 {
     DatabaseManager* db = this->db();
     if (!db) {
@@ -506,7 +506,7 @@ bool ProjectLoader::open_db(const QString& path, std::optional<bool> damaged)
     // No check of our own first: opening closes the open case even when the
     // new file is missing, so a failed switch leaves no case open.
     try {
-        db->open_project(path, damaged);
+        db->open_project(path, checked);
         if (!case_layout::is_scratch(path))
             db->add_recent_project(path);
     } catch (const StorageError& error) {

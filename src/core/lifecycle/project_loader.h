@@ -3,6 +3,7 @@
 #include "core/presentation/slide_model.h"
 #include "core/presentation/slide_list_model.h"
 #include "core/presentation/slide_timeline.h"
+#include "core/storage/project_database.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,9 +51,9 @@ public:
 
     bool run(const QString& project_path);
     // The two halves of run: open answers whether the file opened (checked
-    // whole for damage first unless `damaged` tells), restore then rebuilds
+    // whole for damage first unless `checked` tells), restore then rebuilds
     // its slides and the first slide's objects.
-    bool open(const QString& project_path, std::optional<bool> damaged = std::nullopt);
+    bool open(const QString& project_path, const std::optional<ProjectDatabase::FileCheck>& checked = std::nullopt);
     void restore();
 
     // The restore in slices, for a switch spread over turns of the event
@@ -77,7 +78,7 @@ public:
     QString open_error() const { return m_open_error; }
 
 private:
-    bool open_db(const QString& path, std::optional<bool> damaged);
+    bool open_db(const QString& path, const std::optional<ProjectDatabase::FileCheck>& checked);
     // The rows a restore works from, read through `conn`.
     struct Rows
     {

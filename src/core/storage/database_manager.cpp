@@ -57,9 +57,9 @@ void DatabaseManager::flush_pending_for(const QString& closing_path)
     emit project_saved(closing_path);
 }
 
-void DatabaseManager::open_project(const QString& path, std::optional<bool> damaged)
+void DatabaseManager::open_project(const QString& path, const std::optional<ProjectDatabase::FileCheck>& checked)
 {
-    m_core->open_project(path, damaged);
+    m_core->open_project(path, checked);
 }
 
 void DatabaseManager::close_project() { m_core->close_project(); }

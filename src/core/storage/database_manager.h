@@ -32,8 +32,8 @@ public:
     ProjectDatabase& core() { return *m_core; }
 
     // Frame operations of the core, with the facade's timer handling.
-    // `damaged`: the answer of ProjectDatabase::file_is_damaged when known.
-    void open_project(const QString& path, std::optional<bool> damaged = std::nullopt);
+    // `checked`: the answer of ProjectDatabase::check_file when known.
+    void open_project(const QString& path, const std::optional<ProjectDatabase::FileCheck>& checked = std::nullopt);
     bool is_damaged() const { return m_core->is_damaged(); }
     void close_project();
     void save_now();

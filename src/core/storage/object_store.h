@@ -78,10 +78,17 @@ public:
     void delete_placement(const QString& object_id, const QString& slide_id);
     void delete_all_placements_for_object(const QString& object_id);
 
-    // Deletes the rows (and placements) of drawings a run left unfinished
-    // (see metadata_sections::is_unfinished_draft), in one transaction on a
-    // case file being opened; their ids.
-    static QStringList drop_unfinished_drafts(const SqliteConnection& conn);
+    // The ids of drawings a run left unfinished (see
+    // metadata_sections::is_unfinished_draft), read without a change through
+    // any connection (a reader on a worker: it is a pass over every row).
+    static QStringList find_unfinished_drafts(const SqliteConnection& conn);
+    // Deletes the rows (and placements) of drawings a run left unfinished,
+    // in one transaction on a case file being opened; their ids. `found`:
+    // what find_unfinished_drafts answered for this file a moment before;
+    // each is read again by its key and dropped only if still unfinished.
+    // Without it every row is looked through here.
+    static QStringList drop_unfinished_drafts(const SqliteConnection& conn,
+                                              const std::optional<QStringList>& found = std::nullopt);
 
 private:
     CaseConnection& m_db;

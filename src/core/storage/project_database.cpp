@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 static Logger& logger = get_logger(QStringLiteral("core.storage.project_database"));
@@ -210,7 +211,7 @@ void ProjectDatabase::watch_object_rows()
         this);
 }
 
-void ProjectDatabase::open_project(const QString& path, std::optional<bool> damaged)
+void ProjectDatabase::open_project(const QString& path, const std::optional<FileCheck>& checked)
 {
     // The case switched to does not wait for the one left to reach the disk:
     // the left file's checkpoint runs on the closer thread.
@@ -236,8 +237,8 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     }
     // Decided from the whole file before any write: a case with a damaged
     // page anywhere is never set up, journalled or written.
-    if (!damaged)
-        damaged = file_is_damaged(absolute);
+    const FileCheck check = checked ? *checked : check_file(absolute);
+    const bool damaged = check.damaged;
     const QString folder = QFileInfo(absolute).absolutePath();
     bool read_only = ::access(QFile::encodeName(absolute).constData(), W_OK) != 0 ||
         ::access(QFile::encodeName(folder).constData(), W_OK) != 0;
@@ -245,7 +246,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     // write would, on closing, fold a journal left beside it into the file
     // and remove the journal.
     const bool writable_on_disk = !read_only;
-    if (*damaged)
+    if (damaged)
         read_only = true;
     try {
         if (!read_only) {
@@ -259,7 +260,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
                 read_only = true;
             }
         }
-        if (*damaged) {
+        if (damaged) {
             // Read with a journal left beside it, as every reader of the
             // case sees it; the index such readers make beside the file is
             // taken away when the case is left (see close_project).
@@ -282,7 +283,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         if (!m_sweep_index.isEmpty())
             QFile::remove(m_sweep_index);
         m_sweep_index.clear();
-        if (*damaged)
+        if (damaged)
             throw StorageError(QStringLiteral("unreadable"),
                                QStringLiteral("Not a readable case file: ") + absolute + QStringLiteral(" (") +
                                    e.message() + QLatin1Char(')'));
@@ -293,7 +294,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
     }
     m_project_path = absolute;
     m_read_only = read_only;
-    m_damaged = *damaged;
+    m_damaged = damaged;
     if (m_damaged) {
         // A damaged case of an early layout could be shown only after an
         // upgrade, and an upgrade writes: it is refused, left as it is.
@@ -342,7 +343,7 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
             part_file::remove_stale(QDir(folder).filePath(bucket));
         // Nor is a drawing a run left unfinished (killed mid-drag) an object.
         try {
-            const QStringList drafts = ObjectStore::drop_unfinished_drafts(m_project);
+            const QStringList drafts = ObjectStore::drop_unfinished_drafts(m_project, check.drafts);
             if (!drafts.isEmpty())
                 logger.info(
                     QStringLiteral("Dropped %1 unfinished drawing(s) left by an earlier run").arg(drafts.size()));
@@ -357,7 +358,23 @@ void ProjectDatabase::open_project(const QString& path, std::optional<bool> dama
         m_callbacks.on_opened(absolute);
 }
 
-bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_bool* stop)
+namespace {
+
+// A connection that reads `path` as every reader of the case sees it, which
+// setting `stop` from another thread interrupts.
+void open_probe(SqliteConnection& probe, const QString& path, const std::atomic_bool* stop)
+{
+    probe.open_reader(path);
+    if (stop)
+        sqlite3_progress_handler(
+            probe.handle(), 10000,
+            [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
+            const_cast<std::atomic_bool*>(stop));
+}
+
+} // namespace
+
+ProjectDatabase::FileCheck ProjectDatabase::check_file(const QString& path, const std::atomic_bool* stop)
 {
     // A journal holding pages the file does not have yet is read with it;
     // without one the file is read in place, so no journal files are made.
@@ -365,23 +382,32 @@ bool ProjectDatabase::file_is_damaged(const QString& path, const std::atomic_boo
     // nobody had one before.
     const QString shm = path + QStringLiteral("-shm");
     const bool had_shm = QFileInfo::exists(shm);
-    bool damaged = true;
-    {
-        SqliteConnection probe;
+    FileCheck check;
+    // The drawings a run left unfinished, read beside the check through a
+    // connection of their own (each is a pass over the whole file): the
+    // open then drops them without a pass of its own over every row.
+    std::optional<QStringList> drafts;
+    std::thread scan([&drafts, &path, stop] {
         try {
-            probe.open_reader(path);
-            if (stop)
-                sqlite3_progress_handler(
-                    probe.handle(), 10000,
-                    [](void* flag) { return static_cast<const std::atomic_bool*>(flag)->load() ? 1 : 0; },
-                    const_cast<std::atomic_bool*>(stop));
-            damaged = reports_damage(probe);
+            SqliteConnection probe;
+            open_probe(probe, path, stop);
+            if (probe.table_names().contains(QStringLiteral("canvas_objects")))
+                drafts = ObjectStore::find_unfinished_drafts(probe);
         } catch (const StorageError&) {
         }
+    });
+    try {
+        SqliteConnection probe;
+        open_probe(probe, path, stop);
+        check.damaged = reports_damage(probe);
+    } catch (const StorageError&) {
     }
+    scan.join();
+    if (!check.damaged)
+        check.drafts = std::move(drafts);
     if (!had_shm)
         QFile::remove(shm);
-    return damaged;
+    return check;
 }
 
 bool ProjectDatabase::is_case_file(const QString& path)

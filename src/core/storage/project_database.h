@@ -74,18 +74,25 @@ public:
     // not be read) or "sqlite"; a file refused is left byte for byte as it
     // was. A file or folder we cannot write opens read-only: is_read_only()
     // tells, and every write then fails. A file found damaged anywhere
-    // (`damaged`, or checked here when not given) is held read-only before
+    // (`checked`, or checked here when not given) is held read-only before
     // anything is written to it: no set-up, no journal change, no row.
-    void open_project(const QString& path, std::optional<bool> damaged = std::nullopt);
+    struct FileCheck;
+    void open_project(const QString& path, const std::optional<FileCheck>& checked = std::nullopt);
     bool is_read_only() const override { return m_project.is_open() && m_read_only; }
     // The open case's file failed the structure check when it was opened.
     bool is_damaged() const { return m_project.is_open() && m_damaged; }
-    // Whether any page of the case file at `path` fails SQLite's structure
-    // check, read through a connection of its own (any thread; nothing is
-    // created beside the file). A file that cannot be read at all counts.
-    // Setting `stop` from another thread ends the check early; its answer
-    // is then of no use.
-    static bool file_is_damaged(const QString& path, const std::atomic_bool* stop = nullptr);
+    // The whole-file read before an open, through connections of its own
+    // (any thread; nothing is created beside the file): `damaged` when any
+    // page of the case file at `path` fails SQLite's structure check (a file
+    // that cannot be read at all counts) and, when it is not, the drawings a
+    // run left unfinished in it (`drafts` unset: not read). Setting `stop`
+    // from another thread ends the read early; its answer is then of no use.
+    struct FileCheck
+    {
+        bool damaged = true;
+        std::optional<QStringList> drafts;
+    };
+    static FileCheck check_file(const QString& path, const std::atomic_bool* stop = nullptr);
     // From now until it closes, the open case takes no write (its content
     // could not all be read, so an edit would land in a file it does not
     // show whole); is_read_only() then answers true.

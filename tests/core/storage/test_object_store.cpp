@@ -1,4 +1,5 @@
 #include "core/storage/object_store.h"
+#include "core/storage/project_database.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
 #include "core/storage/storage_error.h"
@@ -222,6 +223,36 @@ TEST_F(ObjectStoreTest, OpeningACaseDropsTheDrawingsARunLeftUnfinished)
     for (const auto& row : rows)
         EXPECT_EQ(objects().get_object(row.id).has_value(), row.kept) << row.id;
     EXPECT_TRUE(objects().get_placements_for_object("half").isEmpty());
+}
+
+// The read before an open (on a worker, beside the damage check) finds the
+// unfinished drawings; the open drops each only if its row still says so
+// when read again: one finished in between stays, and so does every other
+// row, however its words mention the key.
+TEST_F(ObjectStoreTest, TheOpenDropsWhatTheReadBeforeItFoundOnlyWhileItIsStillUnfinished)
+{
+    const QString file = f.db().project_path();
+    const char* unfinished = R"({"interaction":{"is_draft":true}})";
+    for (const char* id : {"half", "finished_since"})
+        ASSERT_TRUE(objects().update_object(id, {{"slide_id", "s1"}, {"metadata_json", unfinished}}));
+    ASSERT_TRUE(objects().update_object(
+        "words", {{"slide_id", "s1"}, {"metadata_json", R"({"content":{"text":"\"is_draft\":true"}})"}}));
+    objects().upsert_placement("half", "s2", {});
+
+    const ProjectDatabase::FileCheck check = ProjectDatabase::check_file(file);
+    EXPECT_FALSE(check.damaged);
+    ASSERT_TRUE(check.drafts.has_value());
+    QStringList found = *check.drafts;
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"finished_since", "half"}));
+
+    ASSERT_TRUE(
+        objects().update_object("finished_since", {{"metadata_json", R"({"interaction":{"is_draft":false}})"}}));
+    f.db().open_project(file, check);
+    EXPECT_FALSE(objects().get_object("half").has_value());
+    EXPECT_TRUE(objects().get_placements_for_object("half").isEmpty());
+    EXPECT_TRUE(objects().get_object("finished_since").has_value());
+    EXPECT_TRUE(objects().get_object("words").has_value());
 }
 
 TEST_F(ObjectStoreTest, PlacementsUpsertAndDelete)
