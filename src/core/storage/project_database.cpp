@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -36,6 +38,43 @@
 static Logger& logger = get_logger(QStringLiteral("core.storage.project_database"));
 
 namespace {
+
+// The case files this process uses (an open case, a check under way), each
+// with how many use it. The index a check's reader made beside a file is
+// taken away only by the last one to let go: a case opened while an earlier
+// switch's check of the same file still ran shares that index, and a
+// removed index under a live connection would let the next connection of
+// the file make a second one.
+QMutex& uses_lock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, int>& uses()
+{
+    static QHash<QString, int> counts;
+    return counts;
+}
+
+void claim_use(const QString& path)
+{
+    const QMutexLocker locked(&uses_lock());
+    ++uses()[path];
+}
+
+void release_use(const QString& path, const QString& index_to_remove)
+{
+    const QMutexLocker locked(&uses_lock());
+    const auto it = uses().find(path);
+    if (it == uses().end())
+        return;
+    if (--it.value() > 0)
+        return;
+    uses().erase(it);
+    if (!index_to_remove.isEmpty())
+        QFile::remove(index_to_remove);
+}
 
 void create_global_tables(const SqliteConnection& global)
 {
@@ -248,6 +287,7 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
     const bool writable_on_disk = !read_only;
     if (damaged)
         read_only = true;
+    claim_use(absolute);
     try {
         if (!read_only) {
             try {
@@ -280,8 +320,7 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
         }
     } catch (const StorageError& e) {
         m_project.close();
-        if (!m_sweep_index.isEmpty())
-            QFile::remove(m_sweep_index);
+        release_use(absolute, m_sweep_index);
         m_sweep_index.clear();
         if (damaged)
             throw StorageError(QStringLiteral("unreadable"),
@@ -307,8 +346,7 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
         if (!current) {
             m_project.close();
             m_project_path.clear();
-            if (!m_sweep_index.isEmpty())
-                QFile::remove(m_sweep_index);
+            release_use(absolute, m_sweep_index);
             m_sweep_index.clear();
             throw StorageError(QStringLiteral("unreadable"), QStringLiteral("Not a readable case file: ") + absolute);
         }
@@ -333,6 +371,7 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
             const bool found_damage = reports_damage(m_project);
             m_project.close();
             m_project_path.clear();
+            release_use(absolute, QString());
             if (found_damage)
                 throw StorageError(QStringLiteral("unreadable"),
                                    QStringLiteral("Not a readable case file: ") + absolute);
@@ -380,6 +419,8 @@ ProjectDatabase::FileCheck ProjectDatabase::check_file(const QString& path, cons
     // without one the file is read in place, so no journal files are made.
     // The index a reader of the journal makes is taken away again when
     // nobody had one before.
+    const QString used = QFileInfo(path).absoluteFilePath();
+    claim_use(used);
     const QString shm = path + QStringLiteral("-shm");
     const bool had_shm = QFileInfo::exists(shm);
     FileCheck check;
@@ -405,8 +446,7 @@ ProjectDatabase::FileCheck ProjectDatabase::check_file(const QString& path, cons
     scan.join();
     if (!check.damaged)
         check.drafts = std::move(drafts);
-    if (!had_shm)
-        QFile::remove(shm);
+    release_use(used, had_shm ? QString() : shm);
     return check;
 }
 
@@ -492,12 +532,11 @@ void ProjectDatabase::close_project()
         }
     }
     m_project.close();
+    release_use(m_project_path, m_sweep_index);
     m_project_path.clear();
     m_slides->forget_writes();
     m_read_only = false;
     m_damaged = false;
-    if (!m_sweep_index.isEmpty())
-        QFile::remove(m_sweep_index);
     m_sweep_index.clear();
 }
 
