@@ -23,7 +23,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDeadlineTimer>
 #include <QMutex>
+#include <QWaitCondition>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -40,40 +42,69 @@ static Logger& logger = get_logger(QStringLiteral("core.storage.project_database
 namespace {
 
 // The case files this process uses (an open case, a check under way), each
-// with how many use it. The index a check's reader made beside a file is
-// taken away only by the last one to let go: a case opened while an earlier
-// switch's check of the same file still ran shares that index, and a
-// removed index under a live connection would let the next connection of
-// the file make a second one.
+// with how many use it and how many of them are checks. The index a check's
+// reader made beside a file is taken away only by the last one to let go,
+// and an open of a file waits for the checks of it still running (a switch
+// replaced while its check ran): their reader may be rebuilding the index
+// from the journal, which holds every writer off, and a removed index under
+// a live connection would let the next connection of the file make a second.
+struct FileUses
+{
+    int uses = 0;
+    int checks = 0;
+};
+
 QMutex& uses_lock()
 {
     static QMutex lock;
     return lock;
 }
 
-QHash<QString, int>& uses()
+QWaitCondition& checks_done()
 {
-    static QHash<QString, int> counts;
+    static QWaitCondition done;
+    return done;
+}
+
+QHash<QString, FileUses>& uses()
+{
+    static QHash<QString, FileUses> counts;
     return counts;
 }
 
-void claim_use(const QString& path)
+void claim_use(const QString& path, bool check)
 {
     const QMutexLocker locked(&uses_lock());
-    ++uses()[path];
+    FileUses& use = uses()[path];
+    ++use.uses;
+    if (check)
+        ++use.checks;
 }
 
-void release_use(const QString& path, const QString& index_to_remove)
+void release_use(const QString& path, const QString& index_to_remove, bool check = false)
 {
     const QMutexLocker locked(&uses_lock());
     const auto it = uses().find(path);
     if (it == uses().end())
         return;
-    if (--it.value() > 0)
+    if (check && --it->checks == 0)
+        checks_done().wakeAll();
+    if (--it->uses > 0)
         return;
     uses().erase(it);
     if (!index_to_remove.isEmpty())
         QFile::remove(index_to_remove);
+}
+
+// Waits (a check stops within moments of being told to; never for ever)
+// until no check of the file runs.
+void wait_for_checks(const QString& path)
+{
+    QMutexLocker locked(&uses_lock());
+    QDeadlineTimer deadline(30000);
+    while (uses().value(path).checks > 0)
+        if (!checks_done().wait(&uses_lock(), deadline))
+            break;
 }
 
 void create_global_tables(const SqliteConnection& global)
@@ -287,7 +318,8 @@ void ProjectDatabase::open_project(const QString& path, const std::optional<File
     const bool writable_on_disk = !read_only;
     if (damaged)
         read_only = true;
-    claim_use(absolute);
+    wait_for_checks(absolute);
+    claim_use(absolute, false);
     try {
         if (!read_only) {
             try {
@@ -420,7 +452,7 @@ ProjectDatabase::FileCheck ProjectDatabase::check_file(const QString& path, cons
     // The index a reader of the journal makes is taken away again when
     // nobody had one before.
     const QString used = QFileInfo(path).absoluteFilePath();
-    claim_use(used);
+    claim_use(used, true);
     const QString shm = path + QStringLiteral("-shm");
     const bool had_shm = QFileInfo::exists(shm);
     FileCheck check;
@@ -446,7 +478,7 @@ ProjectDatabase::FileCheck ProjectDatabase::check_file(const QString& path, cons
     scan.join();
     if (!check.damaged)
         check.drafts = std::move(drafts);
-    release_use(used, had_shm ? QString() : shm);
+    release_use(used, had_shm ? QString() : shm, true);
     return check;
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <sys/stat.h>
@@ -364,4 +365,45 @@ TEST(ProjectDatabase, AFirstStartsGlobalDatabaseTakesItsNameWhole)
     EXPECT_EQ(sqlite3_cli(global, QStringLiteral("PRAGMA integrity_check;")), QStringList{QStringLiteral("ok")});
     ProjectDatabase next(state);
     EXPECT_EQ(next.get_preference(QStringLiteral("base_cases_dir")), QStringLiteral("/cases"));
+}
+
+// A run killed with its case open leaves a journal the file lacks and no
+// index beside it; the check reading it makes the index. A case opened while
+// an earlier switch's check of the same file still ran shares that index:
+// the check, ending later, leaves it to the open case.
+TEST(ProjectDatabase, ACheckEndingAfterItsCaseOpenedLeavesTheCasesIndex)
+{
+    StorageFixture f;
+    const QString live = f.open_case("Alpha");
+    f.db().run_in_transaction([&] {
+        for (int i = 0; i < 40000; ++i)
+            f.db().objects().update_object(QStringLiteral("o%1").arg(i),
+                                           {{"slide_id", "s"}, {"metadata_json", QString(200, QLatin1Char('x'))}});
+    });
+    const QString file = f.path("Killed.qhproj");
+    ASSERT_TRUE(QFile::copy(live + "-wal", file + "-wal"));
+    ASSERT_TRUE(QFile::copy(live, file));
+    f.db().close_project();
+    ASSERT_GT(QFileInfo(file + "-wal").size(), 0);
+    ASSERT_FALSE(QFileInfo::exists(file + "-shm"));
+
+    std::atomic_bool checked = false;
+    std::thread check([&] {
+        ProjectDatabase::check_file(file);
+        checked = true;
+    });
+    while (!QFileInfo::exists(file + "-shm") && !checked)
+        std::this_thread::yield();
+    const bool opened_during_the_check = !checked;
+    f.db().open_project(file, ProjectDatabase::FileCheck{.damaged = false, .drafts = QStringList()});
+    check.join();
+    ASSERT_TRUE(opened_during_the_check) << "the check ended before the open began";
+    EXPECT_TRUE(QFileInfo::exists(file + "-shm")) << "the open case's index is still beside its file";
+    // A second reader of the open case shares the live connection's index.
+    f.db().objects().update_object("after", {{"slide_id", "s"}});
+    SqliteConnection reader;
+    reader.open(file, SqliteConnection::Mode::ReadOnly);
+    auto count = reader.prepare("SELECT COUNT(*) FROM canvas_objects WHERE object_id = 'after'");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.column(0).toInt(), 1);
 }
