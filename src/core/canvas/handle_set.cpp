@@ -44,11 +44,23 @@ Qt::CursorShape HandleSet::cursor_for(const std::optional<ItemHandle>& handle)
 
 void HandleSet::set_shown(const std::optional<QList<ItemHandle>>& handles)
 {
-    if (handles) {
-        shown_handles = *handles;
+    shown_bits = 0;
+    if (!handles) {
+        for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
+            shown_bits |= quint16(1u << unsigned(handle));
         return;
     }
-    shown_handles = QList<ItemHandle>(handle_layout::FRAME_HANDLES.begin(), handle_layout::FRAME_HANDLES.end());
+    for (const ItemHandle handle : *handles)
+        shown_bits |= quint16(1u << unsigned(handle));
+}
+
+QList<ItemHandle> HandleSet::shown() const
+{
+    QList<ItemHandle> handles;
+    for (unsigned i = 0; i <= unsigned(ItemHandle::LineEnd); ++i)
+        if (shown_bits & (1u << i))
+            handles.append(ItemHandle(i));
+    return handles;
 }
 
 void HandleSet::lay_out(const QRectF& content, double screen_scale)
@@ -56,23 +68,25 @@ void HandleSet::lay_out(const QRectF& content, double screen_scale)
     laid_out = !content.isEmpty();
     if (!laid_out)
         return;
+    if (!rects)
+        rects = std::make_unique<handle_layout::FrameHandleRects>();
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
-        rects.set(handle, handle_layout::selection_handle_rect(content, screen_scale, handle));
+        rects->set(handle, handle_layout::selection_handle_rect(content, screen_scale, handle));
 }
 
 std::optional<QRectF> HandleSet::rect(ItemHandle handle) const
 {
     if (!laid_out || !is_frame_handle(handle))
         return std::nullopt;
-    return rects[handle];
+    return (*rects)[handle];
 }
 
 std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 {
-    if (!laid_out || inside_small_content(rects, point))
+    if (!laid_out || inside_small_content(*rects, point))
         return std::nullopt;
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES) {
-        if (rects[handle].contains(point))
+        if ((*rects)[handle].contains(point))
             return handle;
     }
     return std::nullopt;
@@ -80,11 +94,13 @@ std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 
 std::optional<ItemHandle> HandleSet::shown_at(const QPointF& point) const
 {
-    if (laid_out && inside_small_content(rects, point))
+    if (laid_out && inside_small_content(*rects, point))
         return std::nullopt;
-    for (const ItemHandle handle : shown_handles) {
-        if (const auto r = rect(handle); r && r->contains(point))
-            return handle;
+    for (unsigned i = 0; i <= unsigned(ItemHandle::LineEnd); ++i) {
+        if (!(shown_bits & (1u << i)))
+            continue;
+        if (const auto r = rect(ItemHandle(i)); r && r->contains(point))
+            return ItemHandle(i);
     }
     return std::nullopt;
 }

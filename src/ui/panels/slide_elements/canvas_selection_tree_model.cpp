@@ -961,8 +961,7 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     bool eye = true;
     bool visible = e.shown;
     if (row->portal && up_entry != m_entries.cend()) {
-        visible =
-            !(up_entry->placed ? up_entry->placement_hidden : up_entry->hidden_children).contains(row->id);
+        visible = !(up_entry->placed ? up_entry->placement_hidden : up_entry->hidden_children).contains(row->id);
     } else if (e.placed) {
         // Whether the callout shows is the callout's own, on its home slide.
         eye = false;
