@@ -50,6 +50,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -177,6 +178,11 @@ int child_open(int argc, char** argv)
     report("shown_y", shown.y());
     report("shown_w", shown.width());
     report("shown_h", shown.height());
+    // QH_BENCH_HOLD=1: the child waits here, settled and doing nothing, so a
+    // heap profiler's view of what the open keeps can be taken (kill it).
+    if (qEnvironmentVariableIsSet("QH_BENCH_HOLD"))
+        for (;;)
+            pause();
     return 0;
 }
 
@@ -241,6 +247,9 @@ int child_bare(int argc, char** argv)
     report("peak_after_kib", double(fresh_process::peak_rss_kib()));
     report("peak_reset", peak_reset ? 1 : 0);
     report("scene_items", double(rows));
+    if (qEnvironmentVariableIsSet("QH_BENCH_HOLD"))
+        for (;;)
+            pause();
     return open_ms < 0 ? 4 : 0;
 }
 
