@@ -485,11 +485,15 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
     DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
     if (!db || db->project_path().isEmpty())
         return false;
+    qsizetype rows = 0;
     try {
         // A write still open on the case's connection is not seen from
         // another: such a slide is read here.
         const SqliteConnection* conn = db->core().project_conn();
-        if (!conn || conn->in_transaction() || db->objects().count_slide_objects(slide.value()) < WORKER_READ_ROWS)
+        if (!conn || conn->in_transaction())
+            return false;
+        rows = db->objects().count_slide_objects(slide.value());
+        if (rows < WORKER_READ_ROWS)
             return false;
     } catch (const std::exception&) {
         return false;
@@ -499,21 +503,23 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
     m_read_touched.clear();
     m_read = std::make_unique<WorkerRead>();
     const quint64 serial = ++m_read_serial;
-    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial] {
+    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial,
+                                  rows] {
         QList<ObjectRecord> records;
+        records.reserve(rows);
         bool ok = false;
         try {
             SqliteConnection conn;
             conn.open(path, SqliteConnection::Mode::ReadOnly);
-            QList<QByteArray> metadata;
-            const QVariantList rows = ObjectStore::read_slide_objects(conn, id, metadata);
-            records.reserve(rows.size());
-            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i) {
-                ObjectRecord record = ObjectStore::record_from_row(
-                    rows.at(i).toMap(), IDRegistry::metadata_from_json(metadata.at(i)).toMap());
+            // One row at a time: the slide's rows all read first were,
+            // with the loader's own read of them, most of the open's peak.
+            ObjectStore::walk_slide_objects(conn, id, [&](const QVariantMap& row, const QByteArray& metadata) {
+                ObjectRecord record = ObjectStore::record_from_row(row,
+                                                                   IDRegistry::metadata_from_json(metadata).toMap());
                 keep_listed_parts(record);
                 records.append(std::move(record));
-            }
+                return !stop->load();
+            });
             ok = !stop->load();
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here")
