@@ -179,7 +179,11 @@ int child_open(int argc, char** argv)
     report("shown_w", shown.width());
     report("shown_h", shown.height());
     // QH_BENCH_HOLD=1: the child waits here, settled and doing nothing, so a
-    // heap profiler's view of what the open keeps can be taken (kill it).
+    // heap profiler's view of what the open keeps can be taken (kill it);
+    // QH_BENCH_HOLD=exit: it ends here without taking anything down, so
+    // what a heap profiler reports as leaked is what the open kept.
+    if (qEnvironmentVariable("QH_BENCH_HOLD") == QLatin1String("exit"))
+        std::exit(0);
     if (qEnvironmentVariableIsSet("QH_BENCH_HOLD"))
         for (;;)
             pause();
