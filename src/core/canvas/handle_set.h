@@ -26,7 +26,7 @@ public:
     // Lays the handles out around `content`, `screen_scale` being the item's
     // local-to-screen scale; an empty content rectangle has no handles.
     void lay_out(const QRectF& content, double screen_scale);
-    bool is_empty() const { return !laid_out; }
+    bool is_empty() const { return !m_laid_out; }
     // A frame handle's square; none before a layout and for line end points.
     std::optional<QRectF> rect(ItemHandle handle) const;
 
@@ -36,7 +36,7 @@ public:
     std::optional<ItemHandle> shown_at(const QPointF& point) const;
 
 private:
-    quint16 shown_bits = 0;
-    bool laid_out = false;
-    std::unique_ptr<handle_layout::FrameHandleRects> rects;
+    quint16 m_shown_bits = 0;
+    bool m_laid_out = false;
+    std::unique_ptr<handle_layout::FrameHandleRects> m_rects;
 };
