@@ -50,6 +50,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -225,6 +226,8 @@ int child_open(int argc, char** argv)
     LoopWatch watch;
     if (!show_idle_window(s, watch))
         return 3;
+    // The high-water mark from here on is the open's peak.
+    const bool peak_reset = fresh_process::reset_peak_rss();
     const long before = rss_kib();
     // QH_BENCH_TRACE=1 (with QH_BENCH_CHILD_STDERR=1): each event after which
     // the loop waited over 8 ms, to find what made a stall.
@@ -241,6 +244,7 @@ int child_open(int argc, char** argv)
     GlobalStageCanvas* canvas = context().canvas;
     if (open_ms < 0 || !canvas || !canvas->scene())
         return 4;
+    const long peak_at_stop = fresh_process::peak_rss_kib();
     const QRectF shown = canvas->mapToScene(canvas->viewport()->rect()).boundingRect();
     const double later = watch.drain(1000);
     report("open_ms", open_ms);
@@ -251,6 +255,9 @@ int child_open(int argc, char** argv)
     report("later_stall_ms", watch.longest_stall_ms());
     report("rss_before_kib", double(before));
     report("rss_after_kib", double(rss_kib()));
+    report("peak_at_stop_kib", double(peak_at_stop));
+    report("peak_after_kib", double(fresh_process::peak_rss_kib()));
+    report("peak_reset", peak_reset ? 1 : 0);
     report("scene_items", double(canvas->scene()->items().size()));
     report("view_w", canvas->viewport()->width());
     report("view_h", canvas->viewport()->height());
@@ -260,6 +267,15 @@ int child_open(int argc, char** argv)
     report("shown_y", shown.y());
     report("shown_w", shown.width());
     report("shown_h", shown.height());
+    // QH_BENCH_HOLD=1: the child waits here, settled and doing nothing, so a
+    // heap profiler's view of what the open keeps can be taken (kill it);
+    // QH_BENCH_HOLD=exit: it ends here without taking anything down, so
+    // what a heap profiler reports as leaked is what the open kept.
+    if (qEnvironmentVariable("QH_BENCH_HOLD") == QLatin1String("exit"))
+        std::exit(0);
+    if (qEnvironmentVariableIsSet("QH_BENCH_HOLD"))
+        for (;;)
+            pause();
     return 0;
 }
 
@@ -282,6 +298,7 @@ int child_bare(int argc, char** argv)
     view.show();
     LoopWatch watch;
     wait_until_idle(view, watch);
+    const bool peak_reset = fresh_process::reset_peak_rss();
     const long before = rss_kib();
     std::unique_ptr<QGraphicsScene> scene;
     watch.watch_paint(view.viewport(), [&scene] { return scene != nullptr; });
@@ -313,12 +330,19 @@ int child_bare(int argc, char** argv)
         },
         [] { return true; });
     const double stall = watch.longest_stall_ms();
+    const long peak_at_stop = fresh_process::peak_rss_kib();
     watch.drain(1000);
     report("open_ms", open_ms);
     report("stall_ms", stall);
     report("rss_before_kib", double(before));
     report("rss_after_kib", double(rss_kib()));
+    report("peak_at_stop_kib", double(peak_at_stop));
+    report("peak_after_kib", double(fresh_process::peak_rss_kib()));
+    report("peak_reset", peak_reset ? 1 : 0);
     report("scene_items", double(rows));
+    if (qEnvironmentVariableIsSet("QH_BENCH_HOLD"))
+        for (;;)
+            pause();
     return open_ms < 0 ? 4 : 0;
 }
 
@@ -432,6 +456,7 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
     const int objects = int(state.range(0));
     const QString project = cases->of(1, objects);
     std::vector<double> real, bare, ratios, stalls, bare_stalls, per_obj, bare_per_obj, later, items, switched, built;
+    std::vector<double> peak_per_obj, peak_stop_per_obj, bare_peak_per_obj, peak_reset;
     QStringList geometry;
     for (auto _ : state) {
         const fresh_process::Run r = fresh_process::run(self(), {QStringLiteral("--child-open"), project});
@@ -458,6 +483,12 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
         later.push_back(v("later_busy_ms"));
         per_obj.push_back((v("rss_after_kib") - v("rss_before_kib")) * 1024.0 / objects);
         bare_per_obj.push_back((w("rss_after_kib") - w("rss_before_kib")) * 1024.0 / objects);
+        // The peak: the high-water mark a second after the stop (the open
+        // and what it queued) less the resident memory before the open.
+        peak_per_obj.push_back((v("peak_after_kib") - v("rss_before_kib")) * 1024.0 / objects);
+        peak_stop_per_obj.push_back((v("peak_at_stop_kib") - v("rss_before_kib")) * 1024.0 / objects);
+        bare_peak_per_obj.push_back((w("peak_after_kib") - w("rss_before_kib")) * 1024.0 / objects);
+        peak_reset.push_back(std::min(v("peak_reset"), w("peak_reset")));
         items.push_back(v("scene_items"));
         switched.push_back(v("switched_ms"));
         built.push_back(v("built_painting_ms"));
@@ -472,6 +503,13 @@ void BM_FirstOpenFreshProcess(benchmark::State& state)
     state.counters["bytes_per_object"] = median(per_obj);
     state.counters["anchor_bytes_per_rect"] = median(bare_per_obj);
     state.counters["memory_ratio"] = ratio(median(per_obj), median(bare_per_obj));
+    state.counters["peak_bytes_per_object"] = median(peak_per_obj);
+    state.counters["peak_at_stop_bytes_per_object"] = median(peak_stop_per_obj);
+    state.counters["peak_ratio"] = ratio(median(peak_per_obj), median(per_obj));
+    state.counters["anchor_peak_bytes_per_rect"] = median(bare_peak_per_obj);
+    state.counters["anchor_peak_ratio"] = ratio(median(bare_peak_per_obj), median(bare_per_obj));
+    state.counters["peak_memory_ratio"] = ratio(median(peak_per_obj), median(bare_peak_per_obj));
+    state.counters["peak_reset"] = *std::min_element(peak_reset.begin(), peak_reset.end());
     state.counters["scene_items"] = median(items);
     state.counters["switched_ms"] = median(switched);
     state.counters["first_built_paint_ms"] = median(built);

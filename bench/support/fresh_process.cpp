@@ -164,4 +164,30 @@ long rss_kib()
     return read == 2 ? resident * (getpagesize() / 1024) : 0;
 }
 
+long peak_rss_kib()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            kib = std::strtol(line + 6, nullptr, 10);
+            break;
+        }
+    std::fclose(f);
+    return kib;
+}
+
+bool reset_peak_rss()
+{
+    // "5" resets the high-water mark (Linux 4.0 and later).
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace fresh_process

@@ -34,4 +34,10 @@ void report(const char* key, double value);
 // This process's resident memory now, in KiB.
 long rss_kib();
 
+// This process's peak resident memory (the kernel's high-water mark,
+// VmHWM), in KiB, and a reset of that mark to the resident memory now (false
+// where the kernel refuses it: the mark then holds the peak since the start).
+long peak_rss_kib();
+bool reset_peak_rss();
+
 } // namespace fresh_process

@@ -2,6 +2,7 @@
 
 #include "core/canvas/identity/id_registry.h"
 #include "core/canvas/object_registry.h"
+#include "core/canvas/shared_paint.h"
 #include "core/canvas/stored_metadata.h"
 #include "core/diagnostics/logger.h"
 #include "core/diagnostics/redaction.h"
@@ -61,7 +62,7 @@ void CanvasObjectItem::set_custom_brush_color(const std::optional<QColor>& color
 
 void CanvasObjectItem::set_pen(const QPen& pen)
 {
-    m_pen = pen;
+    m_pen = shared_pen(pen);
     m_custom_pen_color = pen.color();
     if (pen.style() != Qt::NoPen && pen.widthF() > 0)
         m_custom_pen_width = pen.widthF();
@@ -106,7 +107,7 @@ void CanvasObjectItem::set_arrow_heads(std::optional<ArrowHead> start, std::opti
 
 void CanvasObjectItem::set_brush(const QBrush& brush)
 {
-    m_brush = brush;
+    m_brush = shared_brush(brush);
     // A cleared brush has no colour of its own; keeping the old one would
     // bring the fill back on the next reload.
     m_custom_brush_color = brush.style() != Qt::NoBrush ? std::optional<QColor>(brush.color()) : std::nullopt;

@@ -44,35 +44,49 @@ Qt::CursorShape HandleSet::cursor_for(const std::optional<ItemHandle>& handle)
 
 void HandleSet::set_shown(const std::optional<QList<ItemHandle>>& handles)
 {
-    if (handles) {
-        shown_handles = *handles;
+    m_shown_bits = 0;
+    if (!handles) {
+        for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
+            m_shown_bits |= quint16(1u << unsigned(handle));
         return;
     }
-    shown_handles = QList<ItemHandle>(handle_layout::FRAME_HANDLES.begin(), handle_layout::FRAME_HANDLES.end());
+    for (const ItemHandle handle : *handles)
+        m_shown_bits |= quint16(1u << unsigned(handle));
+}
+
+QList<ItemHandle> HandleSet::shown() const
+{
+    QList<ItemHandle> handles;
+    for (unsigned i = 0; i <= unsigned(ItemHandle::LineEnd); ++i)
+        if (m_shown_bits & (1u << i))
+            handles.append(ItemHandle(i));
+    return handles;
 }
 
 void HandleSet::lay_out(const QRectF& content, double screen_scale)
 {
-    laid_out = !content.isEmpty();
-    if (!laid_out)
+    m_laid_out = !content.isEmpty();
+    if (!m_laid_out)
         return;
+    if (!m_rects)
+        m_rects = std::make_unique<handle_layout::FrameHandleRects>();
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES)
-        rects.set(handle, handle_layout::selection_handle_rect(content, screen_scale, handle));
+        m_rects->set(handle, handle_layout::selection_handle_rect(content, screen_scale, handle));
 }
 
 std::optional<QRectF> HandleSet::rect(ItemHandle handle) const
 {
-    if (!laid_out || !is_frame_handle(handle))
+    if (!m_laid_out || !is_frame_handle(handle))
         return std::nullopt;
-    return rects[handle];
+    return (*m_rects)[handle];
 }
 
 std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 {
-    if (!laid_out || inside_small_content(rects, point))
+    if (!m_laid_out || inside_small_content(*m_rects, point))
         return std::nullopt;
     for (const ItemHandle handle : handle_layout::FRAME_HANDLES) {
-        if (rects[handle].contains(point))
+        if ((*m_rects)[handle].contains(point))
             return handle;
     }
     return std::nullopt;
@@ -80,11 +94,13 @@ std::optional<ItemHandle> HandleSet::at(const QPointF& point) const
 
 std::optional<ItemHandle> HandleSet::shown_at(const QPointF& point) const
 {
-    if (laid_out && inside_small_content(rects, point))
+    if (m_laid_out && inside_small_content(*m_rects, point))
         return std::nullopt;
-    for (const ItemHandle handle : shown_handles) {
-        if (const auto r = rect(handle); r && r->contains(point))
-            return handle;
+    for (unsigned i = 0; i <= unsigned(ItemHandle::LineEnd); ++i) {
+        if (!(m_shown_bits & (1u << i)))
+            continue;
+        if (const auto r = rect(ItemHandle(i)); r && r->contains(point))
+            return ItemHandle(i);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "core/image_tools/selectable_path_item.h"
 
 #include "core/canvas/ghost_paint.h"
+#include "core/canvas/shared_paint.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/canvas/hierarchy.h"
@@ -127,7 +128,7 @@ void SelectablePathItem::on_attached()
         }
     }
     setAcceptHoverEvents(true);
-    m_brush = QBrush(custom_brush_color().value_or(Qt::transparent));
+    m_brush = shared_brush(QBrush(custom_brush_color().value_or(Qt::transparent)));
     // A shape that regenerates its outline when it attaches builds it then.
     if (!outline_rebuilt_on_attach()) {
         const bool was = m_is_loading_registry;
@@ -521,7 +522,7 @@ void SelectablePathItem::update_pen()
     if (pen == m_pen)
         return;
     prepareGeometryChange();
-    m_pen = pen;
+    m_pen = shared_pen(pen);
     update();
 }
 

@@ -1,4 +1,5 @@
 #include "core/image_tools/selectable_rect_item.h"
+#include "core/canvas/shared_paint.h"
 #include "core/canvas/stored_metadata.h"
 
 #include "core/engines/drawing/shape_math.h"
@@ -146,13 +147,16 @@ bool SelectableRectItem::finishes_rebuild_on_attach() const
 void SelectableRectItem::init_defaults()
 {
     const QColor white(255, 255, 255, 255);
-    m_brush = QBrush(white);
+    m_brush = shared_brush(QBrush(white));
     m_custom_brush_color = white;
     if (!custom_pen_color())
         m_custom_pen_color = QColor(0, 0, 0);
 }
 
-void SelectableRectItem::init_from_saved() { m_brush = QBrush(custom_brush_color().value_or(QColor(255, 255, 255))); }
+void SelectableRectItem::init_from_saved()
+{
+    m_brush = shared_brush(QBrush(custom_brush_color().value_or(QColor(255, 255, 255))));
+}
 
 QList<PathPoint> SelectableRectItem::outline_for(const QString& element_name, const QRectF& rect)
 {

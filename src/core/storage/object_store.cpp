@@ -208,6 +208,18 @@ QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const
     return rows;
 }
 
+void ObjectStore::walk_slide_objects(
+    const SqliteConnection& conn, const QString& slide_id,
+    const std::function<bool(const QVariantMap& row, const QByteArray& metadata_utf8)>& visit)
+{
+    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
+    st.bind(1, slide_id);
+    const int metadata = st.column_index("metadata_json");
+    while (st.step())
+        if (!visit(st.row(), metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray()))
+            return;
+}
+
 qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const
 {
     if (!m_db.require_project())

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -47,6 +48,12 @@ public:
     // in row order: a parser takes the bytes without a trip through UTF-16.
     static QVariantList read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
                                            QList<QByteArray>& metadata_utf8);
+    // The same rows one at a time, each with its metadata_json as stored,
+    // none kept: a reader that keeps a little of each row holds one row at a
+    // time, not the slide's. False stops the walk.
+    static void walk_slide_objects(
+        const SqliteConnection& conn, const QString& slide_id,
+        const std::function<bool(const QVariantMap& row, const QByteArray& metadata_utf8)>& visit);
     qsizetype count_slide_objects(const QString& slide_id) const;
     // The document reference and page (from 0) of each PDF page object of
     // the slide, read without its other rows (renders asked for before the

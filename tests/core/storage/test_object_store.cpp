@@ -77,6 +77,24 @@ TEST_F(ObjectStoreTest, AWorkersReadHandsEachRowsStoredMetadataBytes)
     ASSERT_EQ(metadata.size(), rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(metadata[i], rows[i].toMap().value("metadata_json").toString().toUtf8()) << i;
+
+    // Walked one row at a time: the same rows and bytes in the same order,
+    // and a visitor that answers false ends the walk there.
+    QVariantList walked;
+    QList<QByteArray> walked_metadata;
+    ObjectStore::walk_slide_objects(*f.db().project_conn(), "s1", [&](const QVariantMap& row, const QByteArray& m) {
+        walked.append(row);
+        walked_metadata.append(m);
+        return true;
+    });
+    EXPECT_EQ(walked, rows);
+    EXPECT_EQ(walked_metadata, metadata);
+    QStringList first;
+    ObjectStore::walk_slide_objects(*f.db().project_conn(), "s1", [&](const QVariantMap& row, const QByteArray&) {
+        first << row.value("object_id").toString();
+        return false;
+    });
+    EXPECT_EQ(first, QStringList{"top"});
 }
 
 TEST_F(ObjectStoreTest, ValuesAndKeysCannotChangeTheStatement)

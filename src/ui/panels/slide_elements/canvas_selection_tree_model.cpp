@@ -109,9 +109,10 @@ QStringList hidden_children(const ObjectRecord& callout)
     return ids;
 }
 
-// What the listing keeps of a record: its place in the tree, the identity
-// its name is made of and the interaction section its eye reads. A slide's
-// other sections (its looks, geometry, ...) were most of a row's memory.
+// What a worker hands over of a record until it is described: its place in
+// the tree, the identity its name is made of and the interaction section its
+// eye reads. A slide's other sections (its looks, geometry, ...) were most of
+// a row's memory.
 void keep_listed_parts(ObjectRecord& record)
 {
     std::map<MetadataSection, QVariantMap> kept;
@@ -124,6 +125,11 @@ void keep_listed_parts(ObjectRecord& record)
     if (internal.isValid())
         record.other_metadata.insert(QStringLiteral("is_internal"), internal);
 }
+
+// A text in a buffer of its own: a record's texts share the buffers of the
+// row and the parse they came from, which kept a worker's pages of every
+// row in memory for as long as the listing lives.
+QString own_copy(const QString& text) { return text.isEmpty() ? QString() : QString(text.constData(), text.size()); }
 
 bool shown(const ObjectRecord& record)
 {
@@ -281,9 +287,14 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe(ObjectRecord 
         entry.name = entry.pdf ? QStringLiteral("PDF") : kind.isEmpty() ? QStringLiteral("Element") : kind;
     entry.callout = kind.contains(QLatin1String("callout"), Qt::CaseInsensitive);
     entry.tier = kind.contains(QLatin1String("highlight"), Qt::CaseInsensitive) ? 0 : entry.callout ? 1 : 2;
-    keep_listed_parts(record);
     entry.shown = shown(record);
-    entry.record = std::move(record);
+    if (entry.callout)
+        entry.hidden_children = hidden_children(record);
+    entry.id = own_copy(record.id);
+    entry.parent = own_copy(record.parent);
+    entry.name = own_copy(entry.name);
+    entry.pdf_page_id = own_copy(entry.pdf_page_id);
+    entry.z = record.transform.z;
     return entry;
 }
 
@@ -293,8 +304,8 @@ CanvasSelectionTreeModel::Entry CanvasSelectionTreeModel::describe_placement(
     Entry entry = describe(std::move(record));
     entry.placed = true;
     // It stands where its placement does, on the stage of this slide.
-    entry.record.parent.clear();
-    entry.record.transform = placement.transform;
+    entry.parent.clear();
+    entry.z = placement.transform.z;
     const CalloutItem::PlacementState state = CalloutItem::placement_state(placement.data);
     entry.placement_hidden = state.hidden_child_ids.value_or(QStringList());
     entry.placement_annotations_hidden = state.annotations_hidden.value_or(false);
@@ -322,7 +333,7 @@ void CanvasSelectionTreeModel::borrow_portals()
     QStringList placed;
     for (const Entry& e : std::as_const(m_entries))
         if (e.placed)
-            placed << e.record.id;
+            placed << e.id;
     QSet<QString> wanted;
     for (const QString& callout : std::as_const(placed))
         for (const QString& id : m_c.portal_annotations(callout)) {
@@ -394,8 +405,8 @@ void CanvasSelectionTreeModel::read_stale()
             continue;
         // Its children may have gone with it.
         for (const Entry& e : std::as_const(m_entries))
-            if (e.record.parent == id)
-                queue << e.record.id;
+            if (e.parent == id)
+                queue << e.id;
     }
 }
 
@@ -448,8 +459,9 @@ void CanvasSelectionTreeModel::list_records(QList<ObjectRecord> records)
 {
     m_entries.reserve(records.size());
     for (ObjectRecord& record : records) {
-        const QString id = record.id;
-        m_entries.insert(id, describe(std::move(record)));
+        Entry entry = describe(std::move(record));
+        const QString id = entry.id;
+        m_entries.insert(id, std::move(entry));
     }
     list_placements(m_entries);
 }
@@ -473,11 +485,15 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
     DatabaseManager* db = m_c.document ? m_c.document->collaborators().database : nullptr;
     if (!db || db->project_path().isEmpty())
         return false;
+    qsizetype rows = 0;
     try {
         // A write still open on the case's connection is not seen from
         // another: such a slide is read here.
         const SqliteConnection* conn = db->core().project_conn();
-        if (!conn || conn->in_transaction() || db->objects().count_slide_objects(slide.value()) < WORKER_READ_ROWS)
+        if (!conn || conn->in_transaction())
+            return false;
+        rows = db->objects().count_slide_objects(slide.value());
+        if (rows < WORKER_READ_ROWS)
             return false;
     } catch (const std::exception&) {
         return false;
@@ -487,21 +503,23 @@ bool CanvasSelectionTreeModel::read_on_worker(const SlideId& slide)
     m_read_touched.clear();
     m_read = std::make_unique<WorkerRead>();
     const quint64 serial = ++m_read_serial;
-    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial] {
+    m_read->thread = std::thread([this, stop = &m_read->stop, path = db->project_path(), id = slide.value(), serial,
+                                  rows] {
         QList<ObjectRecord> records;
+        records.reserve(rows);
         bool ok = false;
         try {
             SqliteConnection conn;
             conn.open(path, SqliteConnection::Mode::ReadOnly);
-            QList<QByteArray> metadata;
-            const QVariantList rows = ObjectStore::read_slide_objects(conn, id, metadata);
-            records.reserve(rows.size());
-            for (qsizetype i = 0; i < rows.size() && !stop->load(); ++i) {
-                ObjectRecord record = ObjectStore::record_from_row(
-                    rows.at(i).toMap(), IDRegistry::metadata_from_json(metadata.at(i)).toMap());
+            // One row at a time: the slide's rows all read first were,
+            // with the loader's own read of them, most of the open's peak.
+            ObjectStore::walk_slide_objects(conn, id, [&](const QVariantMap& row, const QByteArray& metadata) {
+                ObjectRecord record = ObjectStore::record_from_row(row,
+                                                                   IDRegistry::metadata_from_json(metadata).toMap());
                 keep_listed_parts(record);
                 records.append(std::move(record));
-            }
+                return !stop->load();
+            });
             ok = !stop->load();
         } catch (const std::exception& e) {
             logger.warning(QStringLiteral("reading slide %1 on a worker failed (%2): read here")
@@ -543,9 +561,9 @@ void CanvasSelectionTreeModel::describe_some()
     QList<ObjectRecord>& records = m_read->records;
     qsizetype& next = m_read->next;
     while (next < records.size()) {
-        ObjectRecord& record = records[next++];
-        const QString id = record.id;
-        m_read->entries.insert(id, describe(std::move(record)));
+        Entry entry = describe(std::move(records[next++]));
+        const QString id = entry.id;
+        m_read->entries.insert(id, std::move(entry));
         if (next % 64 == 0 && clock.elapsed() >= SHARE_MS && next < records.size()) {
             QTimer::singleShot(0, this, [this, serial = m_read_serial] {
                 if (serial == m_read_serial)
@@ -862,18 +880,18 @@ QList<CanvasSelectionTreeModel::Wanted> CanvasSelectionTreeModel::wanted_under(c
     std::sort(own.begin(), own.end(), [](const Entry* a, const Entry* b) {
         if (a->tier != b->tier)
             return a->tier < b->tier;
-        if (a->record.transform.z != b->record.transform.z)
-            return a->record.transform.z > b->record.transform.z;
-        return a->record.id < b->record.id;
+        if (a->z != b->z)
+            return a->z > b->z;
+        return a->id < b->id;
     });
     const auto callout = row ? m_entries.constFind(row->id) : m_entries.cend();
     const bool portals = callout != m_entries.cend() && callout->callout && m_c.portal_annotations;
     QSet<QString> seen;
     wanted.reserve(own.size());
     for (const Entry* e : std::as_const(own)) {
-        wanted.append({e->record.id, false});
+        wanted.append({e->id, false});
         if (portals)
-            seen.insert(e->record.id);
+            seen.insert(e->id);
     }
     if (portals)
         for (const QString& id : m_c.portal_annotations(row->id))
@@ -893,11 +911,11 @@ void CanvasSelectionTreeModel::index_children()
     for (const Entry& e : std::as_const(m_entries)) {
         if (e.internal || e.borrowed)
             continue;
-        const auto up = m_entries.constFind(e.record.parent);
+        const auto up = m_entries.constFind(e.parent);
         if (e.placed || up == m_entries.cend() || up->internal || up->borrowed || up->placed)
             m_top << &e;
         else
-            m_children_of[e.record.parent] << &e;
+            m_children_of[e.parent] << &e;
     }
 }
 
@@ -949,8 +967,7 @@ void CanvasSelectionTreeModel::refresh_cells(Row* row, const QModelIndex& index)
     bool eye = true;
     bool visible = e.shown;
     if (row->portal && up_entry != m_entries.cend()) {
-        visible =
-            !(up_entry->placed ? up_entry->placement_hidden : hidden_children(up_entry->record)).contains(row->id);
+        visible = !(up_entry->placed ? up_entry->placement_hidden : up_entry->hidden_children).contains(row->id);
     } else if (e.placed) {
         // Whether the callout shows is the callout's own, on its home slide.
         eye = false;
@@ -1264,7 +1281,7 @@ bool CanvasSelectionTreeModel::handle_visibility_click(const QModelIndex& index)
         const auto callout = m_entries.constFind(up->id);
         if (callout == m_entries.cend())
             return false;
-        QStringList hidden = callout->placed ? callout->placement_hidden : hidden_children(callout->record);
+        QStringList hidden = callout->placed ? callout->placement_hidden : callout->hidden_children;
         const bool hide = !hidden.contains(row->id);
         if (hide)
             hidden << row->id;

@@ -138,9 +138,17 @@ signals:
 
 private:
     struct Row;
+    // What a row needs of its object's record: thousands are kept per
+    // slide listed, so the record's sections are not (its name, eye and a
+    // callout's hidden annotations are read out of them once).
     struct Entry
     {
-        ObjectRecord record;
+        QString id;
+        // Empty for an object on the stage.
+        QString parent;
+        int z = 0;
+        // A callout's annotations hidden inside it, as its own record holds them.
+        QStringList hidden_children;
         QString name;
         // The page a PDF page shows, or the page an annotation was made on.
         QString pdf_page_id;
