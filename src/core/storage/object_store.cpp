@@ -11,6 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <sqlite3.h>
+
+#include <cstring>
+#include <vector>
+
 using store_values::keep_allowed;
 
 const QStringList& ObjectStore::OBJECT_COLUMNS()
@@ -192,16 +197,86 @@ QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const
 QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
                                              QList<QByteArray>& metadata_utf8)
 {
-    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
-    st.bind(1, slide_id);
-    const int metadata = st.column_index("metadata_json");
     QVariantList rows;
     metadata_utf8.clear();
-    while (st.step()) {
-        rows.append(st.row());
-        metadata_utf8.append(metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray());
-    }
+    read_slide_objects(
+        conn, slide_id,
+        [&](qsizetype count) {
+            rows.reserve(count);
+            metadata_utf8.reserve(count);
+        },
+        [&](QVariantMap&& row, QByteArray&& metadata) {
+            rows.append(std::move(row));
+            metadata_utf8.append(std::move(metadata));
+            return true;
+        });
     return rows;
+}
+
+namespace {
+
+// The slide's rows in their build order, as positions in the table only:
+// sorting the whole rows (their documents included) had SQLite copy every
+// row into its sorter before the first came back, and spill it to disk on a
+// large slide (a quarter of a second at fifty thousand rows).
+const char SLIDE_ORDER_SQL[] =
+    "SELECT rowid FROM canvas_objects WHERE slide_id=?"
+    " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid";
+
+// Ends the read transaction it began, also on a throw.
+struct ReadTransaction
+{
+    const SqliteConnection& conn;
+    bool began = false;
+    explicit ReadTransaction(const SqliteConnection& c) : conn(c)
+    {
+        if (!conn.in_transaction()) {
+            conn.exec("BEGIN");
+            began = true;
+        }
+    }
+    ~ReadTransaction()
+    {
+        if (began && conn.in_transaction()) {
+            try {
+                conn.exec("COMMIT");
+            } catch (...) { // NOLINT(bugprone-empty-catch): a read leaves nothing to keep
+            }
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+} // namespace
+
+void ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
+                                     const std::function<void(qsizetype)>& counted,
+                                     const std::function<bool(QVariantMap&&, QByteArray&&)>& take)
+{
+    // The order and the rows from one snapshot of the file.
+    const ReadTransaction snapshot(conn);
+    std::vector<qint64> order;
+    {
+        auto st = conn.prepare(SLIDE_ORDER_SQL);
+        st.bind(1, slide_id);
+        while (st.step())
+            order.push_back(st.column_int64(0));
+    }
+    if (counted)
+        counted(qsizetype(order.size()));
+    auto st = conn.prepare("SELECT * FROM canvas_objects WHERE rowid=?");
+    const int metadata = st.column_index("metadata_json");
+    for (const qint64 rowid : order) {
+        st.bind_int64(1, rowid);
+        if (st.step()) {
+            QVariantMap row = st.row();
+            QByteArray text = metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray();
+            if (!take(std::move(row), std::move(text)))
+                return;
+        }
+        st.rewind();
+    }
 }
 
 qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const
@@ -261,12 +336,40 @@ QVariantList ObjectStore::get_objects_by_type(const QString& object_type) const
     return st.all_rows();
 }
 
+namespace {
+
+// qh_holds_bytes(text, part): whether the text's UTF-8 holds the part's
+// bytes (an empty part is held by any text, as instr() finds it at 1).
+void holds_bytes(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const unsigned char* text = sqlite3_value_text(args[0]);
+    const int text_size = sqlite3_value_bytes(args[0]);
+    const unsigned char* part = sqlite3_value_text(args[1]);
+    const int part_size = sqlite3_value_bytes(args[1]);
+    const bool held = part_size == 0 ||
+        (text && part && memmem(text, size_t(text_size), part, size_t(part_size)) != nullptr);
+    sqlite3_result_int(context, held ? 1 : 0);
+}
+
+} // namespace
+
 QStringList ObjectStore::drop_unfinished_drafts(const SqliteConnection& conn)
 {
     // The key names a candidate cheaply; the parsed document decides.
     QStringList drafts;
-    SqliteStatement candidates = conn.prepare("SELECT object_id, metadata_json FROM canvas_objects WHERE "
-                                              "instr(metadata_json, ?) > 0");
+    // Every document of the case is searched at each open: SQLite's instr()
+    // compared character by character, four fifths of a quarter of a
+    // second at fifty thousand objects, in the turn that opens the case.
+    const int rc = sqlite3_create_function_v2(conn.handle(), "qh_holds_bytes", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                              holds_bytes, nullptr, nullptr, nullptr);
+    SqliteStatement candidates = conn.prepare(
+        rc == SQLITE_OK ? "SELECT object_id, metadata_json FROM canvas_objects WHERE qh_holds_bytes(metadata_json, ?)"
+                        : "SELECT object_id, metadata_json FROM canvas_objects WHERE instr(metadata_json, ?) > 0");
     candidates.bind(1, QString(QLatin1Char('"') + metadata_sections::draft_key() + QLatin1Char('"')));
     while (candidates.step()) {
         const QVariantMap metadata =
