@@ -61,15 +61,17 @@ const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 // From this many rows a slide's spent read is handed back to the system.
 constexpr qsizetype LARGE_SLIDE_ROWS = 1000;
 
-// Whether a column's value is a short text an item keeps (its id, type,
-// slide, parent); the stored document is long and is let go with its row.
+// Whether a column's value is a short text of its row alone that an item
+// keeps (its id); the stored document is long and is let go with its row,
+// and a text the read shares between rows (the slide, the type) is one
+// string already.
 bool is_short_text(const QVariant& value)
 {
     constexpr qsizetype SHORT_TEXT = 256;
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString& text = *static_cast<const QString*>(value.constData());
-    return !text.isEmpty() && text.size() < SHORT_TEXT;
+    return !text.isEmpty() && text.size() < SHORT_TEXT && text.isDetached();
 }
 
 // The short texts of the rows read on the worker outlive the rows in the

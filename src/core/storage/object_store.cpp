@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -248,6 +249,56 @@ struct ReadTransaction
     ReadTransaction& operator=(const ReadTransaction&) = delete;
 };
 
+// A slide's rows as maps of every column, made the cheap way for thousands
+// of rows of one statement: the columns go in in their names' order (each
+// insertion at the end, no search), and a short text equal to the one the
+// same column held in the row before (the slide, the type, "stage_canvas")
+// is that text again, shared, not a new string.
+class SlideRowMaker
+{
+public:
+    explicit SlideRowMaker(const SqliteStatement& st)
+    {
+        QStringList names = st.column_names();
+        for (int i = 0; i < names.size(); ++i)
+            m_columns.push_back(Column{names.at(i), i, false, {}, {}});
+        std::sort(m_columns.begin(), m_columns.end(), [](const Column& a, const Column& b) { return a.name < b.name; });
+    }
+
+    QVariantMap row(const SqliteStatement& st)
+    {
+        QVariantMap out;
+        for (Column& c : m_columns) {
+            QVariant value;
+            const QByteArrayView text = st.column_type_is_text(c.index) ? st.column_text(c.index) : QByteArrayView();
+            if (!text.isNull() && text.size() <= SHORT_TEXT) {
+                if (!c.has_last || c.last_bytes != text) {
+                    c.has_last = true;
+                    c.last_bytes = text.toByteArray();
+                    c.last = QString::fromUtf8(text);
+                }
+                value = c.last;
+            } else {
+                value = st.column(c.index);
+            }
+            out.insert(out.cend(), c.name, std::move(value));
+        }
+        return out;
+    }
+
+private:
+    static constexpr qsizetype SHORT_TEXT = 64;
+    struct Column
+    {
+        QString name;
+        int index;
+        bool has_last;
+        QByteArray last_bytes;
+        QString last;
+    };
+    std::vector<Column> m_columns;
+};
+
 } // namespace
 
 void ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
@@ -267,10 +318,11 @@ void ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString
         counted(qsizetype(order.size()));
     auto st = conn.prepare("SELECT * FROM canvas_objects WHERE rowid=?");
     const int metadata = st.column_index("metadata_json");
+    SlideRowMaker make(st);
     for (const qint64 rowid : order) {
         st.bind_int64(1, rowid);
         if (st.step()) {
-            QVariantMap row = st.row();
+            QVariantMap row = make.row(st);
             QByteArray text = metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray();
             if (!take(std::move(row), std::move(text)))
                 return;
