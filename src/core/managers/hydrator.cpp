@@ -61,15 +61,17 @@ const QString STAGE_CANVAS = QStringLiteral("stage_canvas");
 // From this many rows a slide's spent read is handed back to the system.
 constexpr qsizetype LARGE_SLIDE_ROWS = 1000;
 
-// Whether a column's value is a short text an item keeps (its id, type,
-// slide, parent); the stored document is long and is let go with its row.
+// Whether a column's value is a short text of its row alone that an item
+// keeps (its id); the stored document is long and is let go with its row,
+// and a text the read shares between rows (the slide, the type) is one
+// string already.
 bool is_short_text(const QVariant& value)
 {
     constexpr qsizetype SHORT_TEXT = 256;
     if (value.metaType().id() != QMetaType::QString)
         return false;
     const QString& text = *static_cast<const QString*>(value.constData());
-    return !text.isEmpty() && text.size() < SHORT_TEXT;
+    return !text.isEmpty() && text.size() < SHORT_TEXT && text.isDetached();
 }
 
 // The short texts of the rows read on the worker outlive the rows in the
@@ -77,13 +79,11 @@ bool is_short_text(const QVariant& value)
 // most of the pages of the spent rows resident after the open (about 4 kB
 // a row at ten thousand rows); copied side by side once the read is done,
 // those pages can go back to the system.
-void pack_short_texts(QVariantList& rows)
+void pack_short_texts(QVariantMap* rows, qsizetype count)
 {
     std::vector<QString> copies;
-    for (const QVariant& row : std::as_const(rows)) {
-        if (row.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        const auto& map = *static_cast<const QVariantMap*>(row.constData());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariantMap& map = rows[i];
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             if (is_short_text(*it)) {
                 const auto& text = *static_cast<const QString*>(it->constData());
@@ -91,10 +91,8 @@ void pack_short_texts(QVariantList& rows)
             }
     }
     size_t next = 0;
-    for (QVariant& row : rows) {
-        if (row.metaType().id() != QMetaType::QVariantMap)
-            continue;
-        auto& map = *static_cast<QVariantMap*>(row.data());
+    for (qsizetype i = 0; i < count; ++i) {
+        QVariantMap& map = rows[i];
         for (auto it = map.begin(); it != map.end(); ++it)
             if (is_short_text(*it))
                 *it = QVariant(std::move(copies[next++]));
@@ -457,16 +455,23 @@ struct Hydrator::Job final : HeldRowSource
     // of opening a large slide.
     struct Read
     {
-        QVariantList rows;
+        // Sized once the worker has counted the rows, before the first is
+        // handed over, and never again: the window and the parsers read
+        // the first `available` rows while the worker fills the rest.
+        // Handed over in chunks as they are read: the window built nothing
+        // until the last of ten thousand rows was read (a fifth of the open).
+        std::vector<QVariantMap> rows;
+        std::vector<QByteArray> metadata; // each row's metadata_json as stored
+        std::atomic<qsizetype> available{0};
         bool ok = false;
         QString error;
         std::mutex lock;
-        std::condition_variable rows_read;
-        bool done_reading = false;
-        // Sized before the rows are handed over. The rows are parsed in
-        // blocks by a few threads, each block in row order: a block's first
-        // `parsed[block]` nodes are final. One thread parsed no faster than
-        // the window built, and the window then parsed rows itself.
+        std::condition_variable rows_read; // more rows, or the read's end
+        bool done_reading = false; // under lock
+        // The rows are parsed in blocks by a few threads, each block in row
+        // order: a block's first `parsed[block]` nodes are final. One thread
+        // parsed no faster than the window built, and the window then
+        // parsed rows itself.
         static constexpr qsizetype BLOCK = 64;
         std::vector<NodePtr> nodes;
         // Each node's metadata views, decoded with it.
@@ -516,12 +521,43 @@ struct Hydrator::Job final : HeldRowSource
             }
         }
 
-        void size_for(qsizetype rows)
+        // Under `lock`, before any row is handed over.
+        void size_for(qsizetype count)
         {
-            nodes.resize(size_t(rows));
-            views.resize(size_t(rows));
-            columns.resize(size_t(rows));
-            parsed = std::make_unique<std::atomic<qsizetype>[]>(size_t(rows / BLOCK + 1));
+            rows.resize(size_t(count));
+            metadata.resize(size_t(count));
+            nodes.resize(size_t(count));
+            views.resize(size_t(count));
+            columns.resize(size_t(count));
+            parsed = std::make_unique<std::atomic<qsizetype>[]>(size_t(count / BLOCK + 1));
+        }
+        // The rows read so far.
+        qsizetype read_so_far() const { return available.load(std::memory_order_acquire); }
+        // Hands the rows up to `count` over.
+        void publish(qsizetype count)
+        {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                available.store(count, std::memory_order_release);
+            }
+            rows_read.notify_all();
+        }
+        // Until the rows before `end` are read; the rows there are (fewer
+        // once the read ended short, none once stopped).
+        qsizetype wait_read(qsizetype end)
+        {
+            std::unique_lock<std::mutex> hold(lock);
+            rows_read.wait(hold, [&] { return read_so_far() >= end || done_reading || stop.load(); });
+            return stop.load() ? 0 : std::min(end, read_so_far());
+        }
+        // Ends the read and the parsers where they are.
+        void halt()
+        {
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                stop = true;
+            }
+            rows_read.notify_all();
         }
         // Moved out: each row's views are adopted once.
         stored_metadata::DocumentViews* prepared_views(qsizetype index)
@@ -539,29 +575,34 @@ struct Hydrator::Job final : HeldRowSource
                 return false;
             return index % BLOCK < parsed[size_t(index / BLOCK)].load(std::memory_order_acquire);
         }
-        // Parses the blocks first, first + step, ... of `rows`.
-        void parse(const QVariantList& rows, const QList<QByteArray>& metadata, qsizetype first, qsizetype step)
+        // Parses the blocks first, first + step, ... of the rows, each once
+        // it is read.
+        void parse(qsizetype first, qsizetype step)
         {
-            for (qsizetype block = first; block * BLOCK < rows.size(); block += step) {
-                const qsizetype end = std::min(rows.size(), (block + 1) * BLOCK);
+            const auto total = qsizetype(rows.size());
+            for (qsizetype block = first; block * BLOCK < total; block += step) {
+                const qsizetype end = wait_read(std::min(total, (block + 1) * BLOCK));
                 for (qsizetype i = block * BLOCK; i < end; ++i) {
                     if (stop.load(std::memory_order_relaxed))
                         return;
-                    const QVariantMap row = rows.at(i).toMap();
+                    const QVariantMap& row = rows[size_t(i)];
                     columns[size_t(i)] = RowColumns::of(row);
-                    nodes[size_t(i)] = i < metadata.size() ? IDRegistry::node_from_row(row, metadata.at(i))
-                                                           : IDRegistry::node_from_row(row);
+                    nodes[size_t(i)] = metadata[size_t(i)].isEmpty()
+                        ? IDRegistry::node_from_row(row)
+                        : IDRegistry::node_from_row(row, metadata[size_t(i)]);
                     if (nodes[size_t(i)])
                         views[size_t(i)] = stored_metadata::decode_all(nodes[size_t(i)]->metadata_map());
                     parsed[size_t(block)].store(i - block * BLOCK + 1);
                     tell_waiting();
                 }
+                if (end < std::min(total, (block + 1) * BLOCK))
+                    return; // the read ended short
             }
         }
         // Runs one parser's share, then counts it out for the waiting window.
-        void parse_share(const QVariantList& rows, const QList<QByteArray>& metadata, qsizetype first, qsizetype step)
+        void parse_share(qsizetype first, qsizetype step)
         {
-            parse(rows, metadata, first, step);
+            parse(first, step);
             {
                 const std::lock_guard<std::mutex> hold(progress_lock);
                 --parsers_left;
@@ -594,7 +635,16 @@ struct Hydrator::Job final : HeldRowSource
     };
     std::vector<Row> rows;
     qsizetype size() const { return qsizetype(rows.size()); }
-    void append(const QVariantMap& row) { rows.push_back(Row{row, std::nullopt, nullptr, true}); }
+    void append(const QVariantMap& row)
+    {
+        rows.push_back(Row{row, std::nullopt, nullptr, true});
+        // Rows handed over after the index was made join it.
+        if (indexed) {
+            const qsizetype at = size() - 1;
+            const RowColumns* c = parsed ? parsed->prepared_columns(at) : nullptr;
+            index.insert(c ? c->object_id : row.value(QStringLiteral("object_id")).toString(), at);
+        }
+    }
     // The row being built: nearly every read while an item is built is of
     // its own row.
     qsizetype current = -1;
@@ -619,6 +669,7 @@ struct Hydrator::Job final : HeldRowSource
     // Views kept from repainting the scene at every step, and their modes.
     QList<std::pair<QPointer<QGraphicsView>, QGraphicsView::ViewportUpdateMode>> held_views;
 
+    // Rows still to come from the worker.
     bool reading() const { return read != nullptr; }
 
     const RowColumns& columns(qsizetype i)
@@ -705,7 +756,7 @@ struct Hydrator::Job final : HeldRowSource
     {
         for (const std::shared_ptr<Read>& r : {read, parsed})
             if (r)
-                r->stop = true;
+                r->halt();
         if (reader.joinable())
             reader.join();
         release_views(false);
@@ -865,79 +916,119 @@ void Hydrator::start_reading(Job& job, const QString& project_path)
 {
     job.read = std::make_shared<Job::Read>();
     const quint64 serial = job.serial;
-    job.reader = std::thread(
-        [this, receiver = m_receiver.get(), read = job.read, project_path, slide_id = job.slide_id, serial] {
-            QVariantList rows;
-            QList<QByteArray> metadata;
-            {
-                const std::lock_guard<std::mutex> hold(read->lock);
-                try {
-                    SqliteConnection conn;
-                    conn.open(project_path, SqliteConnection::Mode::ReadOnly);
-                    rows = ObjectStore::read_slide_objects(conn, slide_id, metadata);
-                    pack_short_texts(rows);
-                    read->ok = true;
-                } catch (const std::exception& e) {
-                    read->error = QString::fromUtf8(e.what());
-                }
-                // Shared, never changed again: both threads only read the list.
-                read->rows = rows;
-                read->size_for(rows.size());
-                read->done_reading = true;
-            }
-            // Helpers for a large slide, joined before this thread ends (the job
-            // joins this one).
-            const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1, 1,
-                                                            MAX_PARSERS);
-            const qsizetype used = std::min<qsizetype>(threads, rows.size() / Job::Read::BLOCK / 4 + 1);
-            {
-                // Counted before the window can wait on them.
-                const std::lock_guard<std::mutex> hold(read->progress_lock);
-                read->parsers_left = used;
-            }
-            read->rows_read.notify_all();
-            // Back on the window's thread; a job dropped meanwhile finds nothing.
+    job.reader = std::thread([this, receiver = m_receiver.get(), read = job.read, project_path, slide_id = job.slide_id,
+                              serial] {
+        // Back on the window's thread; a job dropped meanwhile finds nothing.
+        const auto tell_window = [this, receiver, serial] {
             QMetaObject::invokeMethod(
                 receiver, [this, serial] { on_read_done(serial); }, Qt::QueuedConnection);
-            std::vector<std::thread> helpers;
-            for (qsizetype t = 1; t < used; ++t)
-                helpers.emplace_back([read, rows, metadata, t, used] { read->parse_share(rows, metadata, t, used); });
-            read->parse_share(rows, metadata, 0, used);
-            for (std::thread& helper : helpers)
-                helper.join();
-        });
+        };
+        // Parsers, joined before this thread ends (the job joins this one).
+        std::vector<std::thread> parsers;
+        qsizetype read_count = 0;
+        qsizetype handed = 0;
+        // The first rows go over soon, so the window builds while the rest
+        // is read; then in larger chunks.
+        constexpr qsizetype FIRST_CHUNK = 128;
+        constexpr qsizetype CHUNK = 512;
+        const auto hand_over = [&] {
+            pack_short_texts(read->rows.data() + handed, read_count - handed);
+            handed = read_count;
+            read->publish(handed);
+            tell_window();
+        };
+        try {
+            SqliteConnection conn;
+            conn.open(project_path, SqliteConnection::Mode::ReadOnly);
+            ObjectStore::read_slide_objects(
+                conn, slide_id,
+                [&](qsizetype count) {
+                    {
+                        const std::lock_guard<std::mutex> hold(read->lock);
+                        read->size_for(count);
+                    }
+                    const qsizetype threads = std::clamp<qsizetype>(qsizetype(std::thread::hardware_concurrency()) - 1,
+                                                                    1, MAX_PARSERS);
+                    const qsizetype used = std::min<qsizetype>(threads, count / Job::Read::BLOCK / 4 + 1);
+                    {
+                        // Counted before the window can wait on them.
+                        const std::lock_guard<std::mutex> hold(read->progress_lock);
+                        read->parsers_left = used;
+                    }
+                    for (qsizetype t = 0; t < used; ++t)
+                        parsers.emplace_back([read, t, used] { read->parse_share(t, used); });
+                },
+                [&](QVariantMap&& row, QByteArray&& metadata) {
+                    if (read->stop.load(std::memory_order_relaxed) || read_count >= qsizetype(read->rows.size()))
+                        return false;
+                    read->rows[size_t(read_count)] = std::move(row);
+                    read->metadata[size_t(read_count)] = std::move(metadata);
+                    ++read_count;
+                    if (read_count - handed >= (handed == 0 ? FIRST_CHUNK : CHUNK))
+                        hand_over();
+                    return true;
+                });
+            read->ok = !read->stop.load();
+        } catch (const std::exception& e) {
+            read->error = QString::fromUtf8(e.what());
+        }
+        if (read_count > handed)
+            hand_over();
+        {
+            const std::lock_guard<std::mutex> hold(read->lock);
+            read->done_reading = true;
+        }
+        read->rows_read.notify_all();
+        tell_window();
+        for (std::thread& parser : parsers)
+            parser.join();
+    });
 }
 
-// The worker's rows become the job's; a failed read is done again here.
-void Hydrator::take_read_rows(Job& job)
+// The rows the worker has handed over since the last call become the
+// job's; with `all`, every row, waited for. A failed read is finished here.
+void Hydrator::take_read_rows(Job& job, bool all)
 {
     if (!job.reading())
         return;
-    const std::shared_ptr<Job::Read> read = std::move(job.read);
-    QVariantList rows;
+    Job::Read& read = *job.read;
+    qsizetype available = 0;
+    bool done = false;
     {
-        std::unique_lock<std::mutex> hold(read->lock);
-        read->rows_read.wait(hold, [&] { return read->done_reading; });
-        rows = read->rows;
+        std::unique_lock<std::mutex> hold(read.lock);
+        if (all)
+            read.rows_read.wait(hold, [&] { return read.done_reading; });
+        available = read.read_so_far();
+        done = read.done_reading;
     }
-    if (read->ok)
-        job.parsed = read;
-    else {
-        log().warning(QStringLiteral("Slide %1: worker read failed (%2), read here").arg(job.slide_id, read->error));
-        if (DatabaseManager* db = m_database)
-            rows = db->objects().get_slide_objects(job.slide_id);
+    // Sized before the first row was handed over, or the read's end.
+    if (!job.parsed && (available > 0 || done) && !read.rows.empty()) {
+        job.parsed = job.read;
+        job.rows.reserve(read.rows.size());
     }
-    job.rows.reserve(size_t(rows.size()));
-    for (const QVariant& v : std::as_const(rows))
-        job.append(v.toMap());
+    const qsizetype from = job.size();
+    for (qsizetype i = from; i < available; ++i)
+        job.append(read.rows[size_t(i)]);
+    if (!done)
+        return;
+    if (!read.ok) {
+        log().warning(QStringLiteral("Slide %1: worker read failed (%2), read here").arg(job.slide_id, read.error));
+        if (DatabaseManager* db = m_database) {
+            const QVariantList rest = db->objects().get_slide_objects(job.slide_id);
+            for (qsizetype i = job.size(); i < rest.size(); ++i)
+                job.append(rest.at(i).toMap());
+        }
+    }
+    job.read.reset();
 }
 
 void Hydrator::on_read_done(quint64 job_serial)
 {
     if (!m_pending || m_pending->serial != job_serial || !m_pending->reading())
         return;
-    take_read_rows(*m_pending);
-    schedule_step();
+    // A step already due takes the new rows itself.
+    if (!m_step_timer || !m_step_timer->isActive())
+        schedule_step();
 }
 
 void Hydrator::schedule_step()
@@ -1000,7 +1091,9 @@ void Hydrator::run_step()
             schedule_step();
         return;
     }
-    if (m_pending->reading())
+    take_read_rows(*m_pending, false);
+    // Every row handed over is built: the worker's next rows schedule the step.
+    if (m_pending->reading() && m_pending->next >= m_pending->size())
         return;
     const qsizetype before = m_pending->next;
     QElapsedTimer step;
@@ -1013,6 +1106,8 @@ void Hydrator::run_step()
         schedule_step();
         return;
     }
+    if (m_pending->reading())
+        return;
     std::unique_ptr<Job> job = std::move(m_pending);
     finish_job(*job);
 }
@@ -1038,7 +1133,7 @@ void Hydrator::finish_pending()
         return;
     start_pending_read(*job);
     reserve_room(*job);
-    take_read_rows(*job);
+    take_read_rows(*job, true);
     build_rows(*job, std::numeric_limits<qint64>::max());
     finish_job(*job);
     // Asked for whole now: its views too.

@@ -105,7 +105,7 @@ private:
     bool job_still_valid(const Job& job) const;
     void start_reading(Job& job, const QString& project_path);
     void on_read_done(quint64 job_serial);
-    void take_read_rows(Job& job);
+    void take_read_rows(Job& job, bool all);
 
     QPointer<DatabaseManager> m_database;
     // Where a worker's "rows read" lands on the window's thread, and the

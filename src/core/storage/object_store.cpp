@@ -13,7 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using store_values::keep_allowed;
 
@@ -196,28 +198,145 @@ QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const
 QVariantList ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
                                              QList<QByteArray>& metadata_utf8)
 {
-    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
-    st.bind(1, slide_id);
-    const int metadata = st.column_index("metadata_json");
     QVariantList rows;
     metadata_utf8.clear();
-    while (st.step()) {
-        rows.append(st.row());
-        metadata_utf8.append(metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray());
-    }
+    read_slide_objects(
+        conn, slide_id,
+        [&](qsizetype count) {
+            rows.reserve(count);
+            metadata_utf8.reserve(count);
+        },
+        [&](QVariantMap&& row, QByteArray&& metadata) {
+            rows.append(std::move(row));
+            metadata_utf8.append(std::move(metadata));
+            return true;
+        });
     return rows;
+}
+
+namespace {
+
+// The slide's rows in their build order, as positions in the table only:
+// sorting the whole rows (their documents included) had SQLite copy every
+// row into its sorter before the first came back, and spill it to disk on a
+// large slide (a quarter of a second at fifty thousand rows).
+const char SLIDE_ORDER_SQL[] =
+    "SELECT rowid FROM canvas_objects WHERE slide_id=?"
+    " ORDER BY CASE WHEN parent_id IS NULL OR parent_id='stage_canvas' THEN 0 ELSE 1 END, z_index, rowid";
+
+// Ends the read transaction it began, also on a throw.
+struct ReadTransaction
+{
+    const SqliteConnection& conn;
+    bool began = false;
+    explicit ReadTransaction(const SqliteConnection& c) : conn(c)
+    {
+        if (!conn.in_transaction()) {
+            conn.exec("BEGIN");
+            began = true;
+        }
+    }
+    ~ReadTransaction()
+    {
+        if (began && conn.in_transaction()) {
+            try {
+                conn.exec("COMMIT");
+            } catch (...) { // NOLINT(bugprone-empty-catch): a read leaves nothing to keep
+            }
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+};
+
+// A slide's rows as maps of every column, made the cheap way for thousands
+// of rows of one statement: the columns go in in their names' order (each
+// insertion at the end, no search), and a short text equal to the one the
+// same column held in the row before (the slide, the type, "stage_canvas")
+// is that text again, shared, not a new string.
+class SlideRowMaker
+{
+public:
+    explicit SlideRowMaker(const SqliteStatement& st)
+    {
+        QStringList names = st.column_names();
+        for (int i = 0; i < names.size(); ++i)
+            m_columns.push_back(Column{names.at(i), i, false, {}, {}});
+        std::sort(m_columns.begin(), m_columns.end(), [](const Column& a, const Column& b) { return a.name < b.name; });
+    }
+
+    QVariantMap row(const SqliteStatement& st)
+    {
+        QVariantMap out;
+        for (Column& c : m_columns) {
+            QVariant value;
+            const QByteArrayView text = st.column_type_is_text(c.index) ? st.column_text(c.index) : QByteArrayView();
+            if (!text.isNull() && text.size() <= SHORT_TEXT) {
+                if (!c.has_last || c.last_bytes != text) {
+                    c.has_last = true;
+                    c.last_bytes = text.toByteArray();
+                    c.last = QString::fromUtf8(text);
+                }
+                value = c.last;
+            } else {
+                value = st.column(c.index);
+            }
+            out.insert(out.cend(), c.name, std::move(value));
+        }
+        return out;
+    }
+
+private:
+    static constexpr qsizetype SHORT_TEXT = 64;
+    struct Column
+    {
+        QString name;
+        int index;
+        bool has_last;
+        QByteArray last_bytes;
+        QString last;
+    };
+    std::vector<Column> m_columns;
+};
+
+} // namespace
+
+void ObjectStore::read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
+                                     const std::function<void(qsizetype)>& counted,
+                                     const std::function<bool(QVariantMap&&, QByteArray&&)>& take)
+{
+    // The order and the rows from one snapshot of the file.
+    const ReadTransaction snapshot(conn);
+    std::vector<qint64> order;
+    {
+        auto st = conn.prepare(SLIDE_ORDER_SQL);
+        st.bind(1, slide_id);
+        while (st.step())
+            order.push_back(st.column_int64(0));
+    }
+    if (counted)
+        counted(qsizetype(order.size()));
+    auto st = conn.prepare("SELECT * FROM canvas_objects WHERE rowid=?");
+    const int metadata = st.column_index("metadata_json");
+    SlideRowMaker make(st);
+    for (const qint64 rowid : order) {
+        st.bind_int64(1, rowid);
+        if (st.step()) {
+            QVariantMap row = make.row(st);
+            QByteArray text = metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray();
+            if (!take(std::move(row), std::move(text)))
+                return;
+        }
+        st.rewind();
+    }
 }
 
 void ObjectStore::walk_slide_objects(
     const SqliteConnection& conn, const QString& slide_id,
     const std::function<bool(const QVariantMap& row, const QByteArray& metadata_utf8)>& visit)
 {
-    auto st = conn.prepare(SLIDE_OBJECTS_SQL);
-    st.bind(1, slide_id);
-    const int metadata = st.column_index("metadata_json");
-    while (st.step())
-        if (!visit(st.row(), metadata < 0 ? QByteArray() : st.column_text(metadata).toByteArray()))
-            return;
+    read_slide_objects(conn, slide_id, {},
+                       [&visit](QVariantMap&& row, QByteArray&& metadata_utf8) { return visit(row, metadata_utf8); });
 }
 
 qsizetype ObjectStore::count_slide_objects(const QString& slide_id) const

@@ -54,6 +54,12 @@ public:
     static void walk_slide_objects(
         const SqliteConnection& conn, const QString& slide_id,
         const std::function<bool(const QVariantMap& row, const QByteArray& metadata_utf8)>& visit);
+    // The same rows and documents one by one, as read: `counted` is told how
+    // many come (read in the same transaction) before the first; `take`
+    // returns false to stop the read there.
+    static void read_slide_objects(const SqliteConnection& conn, const QString& slide_id,
+                                   const std::function<void(qsizetype)>& counted,
+                                   const std::function<bool(QVariantMap&&, QByteArray&&)>& take);
     qsizetype count_slide_objects(const QString& slide_id) const;
     // The document reference and page (from 0) of each PDF page object of
     // the slide, read without its other rows (renders asked for before the

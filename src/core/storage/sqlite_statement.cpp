@@ -166,6 +166,17 @@ QByteArrayView SqliteStatement::column_text(int index) const
     return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, index) : 0);
 }
 
+bool SqliteStatement::column_type_is_text(int index) const { return sqlite3_column_type(m_stmt, index) == SQLITE_TEXT; }
+
+QStringList SqliteStatement::column_names() const
+{
+    QStringList names;
+    const int n = sqlite3_column_count(m_stmt);
+    for (int i = 0; i < n; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(m_stmt, i)));
+    return names;
+}
+
 QVariantMap SqliteStatement::row() const
 {
     const int n = sqlite3_column_count(m_stmt);

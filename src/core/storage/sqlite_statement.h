@@ -50,6 +50,9 @@ public:
     qint64 column_int64(int index) const;
     // The raw UTF-8 text of a column, valid until the next step; no copy.
     QByteArrayView column_text(int index) const;
+    bool column_type_is_text(int index) const;
+    // The result columns' names, in their order.
+    QStringList column_names() const;
     QVariantMap row() const;
     // The result column named `name`, or -1.
     int column_index(QByteArrayView name) const;

@@ -367,6 +367,77 @@ TEST_F(SteppedHydration, EachStepAnnouncesWhatItBuiltOnce)
     EXPECT_EQ(heard.size(), 100) << "each object once";
 }
 
+// A slide of many rows reaches the window in several chunks while the
+// worker still reads: every row is built once, at its stored place and
+// stacking, and children read chunks before their parent are adopted.
+TEST_F(SteppedHydration, ASlideReadInManyChunksIsBuiltWholeEachRowOnce)
+{
+    constexpr int TOP = 1500;
+    constexpr int CHILDREN = 700;
+    db->run_in_transaction([&] {
+        for (int i = 0; i < TOP; ++i)
+            store(QStringLiteral("top_%1").arg(i, 4, 10, QLatin1Char('0')), "Rectangle", "", i, 2 * i,
+                  {{"z_index", i}, {"slide_id", "slide_c"}});
+        // Read after every top-level row; the parent of the children, last.
+        for (int i = 0; i < CHILDREN; ++i)
+            store(QStringLiteral("kid_%1").arg(i, 4, 10, QLatin1Char('0')), "Rectangle", "late", i, i,
+                  {{"z_index", i}, {"slide_id", "slide_c"}});
+        store("late", "Rectangle", "top_0003", 1, 1, {{"z_index", 100000}, {"slide_id", "slide_c"}});
+    });
+    QGraphicsScene scene;
+    matrix.hydrate_canvas("slide_c", &scene, HydrationPace::Incremental);
+    ASSERT_TRUE(hydrator->is_pending());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !hydrator->is_pending(); }, 30000));
+    EXPECT_EQ(finished, QStringList{"slide_c"});
+
+    QHash<QString, int> seen;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* c = dynamic_cast<CanvasObjectItem*>(item))
+            ++seen[c->object_id()];
+    EXPECT_EQ(seen.size(), TOP + CHILDREN + 1);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString() << " built more than once";
+    for (const int i : {0, 127, 128, 639, 640, 1151, TOP - 1}) {
+        CanvasObjectItem* top = find(scene, QStringLiteral("top_%1").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_NE(top, nullptr) << i;
+        EXPECT_EQ(top->pos(), QPointF(i, 2 * i)) << i;
+        EXPECT_EQ(top->zValue(), i) << i;
+    }
+    CanvasObjectItem* late = find(scene, "late");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->parentItem(), find(scene, "top_0003"));
+    for (const int i : {0, 1, CHILDREN / 2, CHILDREN - 1}) {
+        CanvasObjectItem* kid = find(scene, QStringLiteral("kid_%1").arg(i, 4, 10, QLatin1Char('0')));
+        ASSERT_NE(kid, nullptr) << i;
+        EXPECT_EQ(kid->parentItem(), late) << "kid_" << i << " adopted by a parent read chunks later";
+        EXPECT_EQ(kid->pos(), QPointF(i, i)) << i;
+    }
+}
+
+// A slide dropped while its rows are still being read (a case closed
+// during the open) ends the read and its parsers where they are.
+TEST_F(SteppedHydration, ASlideDroppedWhileItsRowsAreReadEndsTheReadAtOnce)
+{
+    db->run_in_transaction([&] {
+        for (int i = 0; i < 4000; ++i)
+            store(QStringLiteral("many_%1").arg(i), "Rectangle", "", i, i, {{"z_index", i}, {"slide_id", "slide_d"}});
+    });
+    for (const bool first_rows_built : {false, true}) {
+        QGraphicsScene scene;
+        matrix.hydrate_canvas("slide_d", &scene, HydrationPace::Incremental);
+        ASSERT_TRUE(hydrator->is_pending());
+        // Dropped before the read starts, or once the first rows it handed
+        // over are built, with most of the slide still to read.
+        if (first_rows_built) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return built(scene) > 0; }, 10000));
+        }
+        hydrator->drop_pending();
+        EXPECT_FALSE(hydrator->is_pending());
+        EXPECT_LT(built(scene), 4000);
+        EXPECT_TRUE(finished.isEmpty());
+    }
+}
+
 TEST_F(SteppedHydration, TheSameSlideWholeWhenAskedForAllAtOnce)
 {
     QGraphicsScene scene;

@@ -2,6 +2,7 @@
 #include "core/storage/project_database.h"
 #include "core/storage/project_object_row_store.h"
 #include "core/storage/slide_store.h"
+#include "core/storage/sqlite_connection.h"
 #include "core/storage/storage_error.h"
 #include "core/storage/tag_store.h"
 #include "storage_fixture.h"
@@ -218,6 +219,57 @@ TEST_F(ObjectStoreTest, TagsAreMadeOnceAndLinkedToTheirTargets)
 // A drawing's row is written as its gesture begins and marked unfinished
 // until the gesture ends: a case opened after a run died mid-gesture drops
 // those rows (and their placements), and nothing else.
+// The rows one by one: counted first, in the build order (top level first,
+// then by stacking, ties in the order stored), the count and the rows from
+// one snapshot of the file even while another connection writes, and the
+// read ends where the taker says.
+TEST_F(ObjectStoreTest, ASlidesRowsAreReadOneByOneFromOneSnapshotInTheirBuildOrder)
+{
+    const struct
+    {
+        const char* id;
+        const char* parent;
+        int z;
+    } rows[] = {
+        {"child_b", "top_a", 1}, {"top_a", "", 2},   {"top_b", "stage_canvas", 1},
+        {"child_a", "top_a", 0}, {"top_tie", "", 1}, {"top_first", "", -3},
+    };
+    for (const auto& r : rows)
+        objects().update_object(
+            r.id, {{"slide_id", "s1"}, {"parent_id", *r.parent ? QVariant(r.parent) : QVariant()}, {"z_index", r.z}});
+    objects().update_object("other", {{"slide_id", "s2"}});
+    const QStringList order{"top_first", "top_b", "top_tie", "top_a", "child_a", "child_b"};
+
+    SqliteConnection reader;
+    reader.open(f.db().project_path(), SqliteConnection::Mode::ReadOnly);
+    qsizetype counted = -1;
+    QStringList taken;
+    ObjectStore::read_slide_objects(
+        reader, "s1",
+        [&](qsizetype count) {
+            EXPECT_TRUE(taken.isEmpty()) << "counted before the first row";
+            counted = count;
+        },
+        [&](QVariantMap&& row, QByteArray&&) {
+            taken << row.value("object_id").toString();
+            if (taken.size() == 1) // written while the read goes on
+                objects().update_object("written_meanwhile", {{"slide_id", "s1"}, {"z_index", 99}});
+            return true;
+        });
+    EXPECT_EQ(counted, order.size());
+    EXPECT_EQ(taken, order);
+    EXPECT_FALSE(reader.in_transaction()) << "the read's snapshot ends with it";
+    EXPECT_EQ(ids(objects().get_slide_objects("s1")),
+              (QStringList{"top_first", "top_b", "top_tie", "top_a", "written_meanwhile", "child_a", "child_b"}));
+
+    QStringList first_two;
+    ObjectStore::read_slide_objects(reader, "s1", {}, [&](QVariantMap&& row, QByteArray&&) {
+        first_two << row.value("object_id").toString();
+        return first_two.size() < 2;
+    });
+    EXPECT_EQ(first_two, order.mid(0, 2));
+}
+
 TEST_F(ObjectStoreTest, OpeningACaseDropsTheDrawingsARunLeftUnfinished)
 {
     const QString file = f.db().project_path();
