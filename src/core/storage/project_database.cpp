@@ -54,28 +54,23 @@ struct FileUses
     int checks = 0;
 };
 
-QMutex& uses_lock()
+struct Uses
 {
-    static QMutex lock;
-    return lock;
-}
+    QMutex lock;
+    QWaitCondition checks_done;
+    QHash<QString, FileUses> files;
+};
 
-QWaitCondition& checks_done()
+Uses& uses()
 {
-    static QWaitCondition done;
-    return done;
-}
-
-QHash<QString, FileUses>& uses()
-{
-    static QHash<QString, FileUses> counts;
-    return counts;
+    static Uses all;
+    return all;
 }
 
 void claim_use(const QString& path, bool check)
 {
-    const QMutexLocker locked(&uses_lock());
-    FileUses& use = uses()[path];
+    const QMutexLocker locked(&uses().lock);
+    FileUses& use = uses().files[path];
     ++use.uses;
     if (check)
         ++use.checks;
@@ -83,15 +78,15 @@ void claim_use(const QString& path, bool check)
 
 void release_use(const QString& path, const QString& index_to_remove, bool check = false)
 {
-    const QMutexLocker locked(&uses_lock());
-    const auto it = uses().find(path);
-    if (it == uses().end())
+    const QMutexLocker locked(&uses().lock);
+    const auto it = uses().files.find(path);
+    if (it == uses().files.end())
         return;
     if (check && --it->checks == 0)
-        checks_done().wakeAll();
+        uses().checks_done.wakeAll();
     if (--it->uses > 0)
         return;
-    uses().erase(it);
+    uses().files.erase(it);
     if (!index_to_remove.isEmpty())
         QFile::remove(index_to_remove);
 }
@@ -100,10 +95,10 @@ void release_use(const QString& path, const QString& index_to_remove, bool check
 // until no check of the file runs.
 void wait_for_checks(const QString& path)
 {
-    QMutexLocker locked(&uses_lock());
+    QMutexLocker locked(&uses().lock);
     QDeadlineTimer deadline(30000);
-    while (uses().value(path).checks > 0)
-        if (!checks_done().wait(&uses_lock(), deadline))
+    while (uses().files.value(path).checks > 0)
+        if (!uses().checks_done.wait(&uses().lock, deadline))
             break;
 }
 
