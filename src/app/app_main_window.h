@@ -88,9 +88,6 @@ public:
     // one that goes on with the case does so once it has settled.
     void switch_case(const QString& project_path) override;
     static constexpr int STEP_DELAY_MS = 1;
-    // How long one turn of the switch runs its steps on before it lets the
-    // loop turn (a step started by then still runs whole).
-    static constexpr int STEP_TURN_BUDGET_MS = 6;
     // Turns a close waits for the closing slide's picture to be encoded
     // (each at least STEP_DELAY_MS) before it waits in one turn.
     static constexpr int CLOSE_WAIT_TURNS = 400;

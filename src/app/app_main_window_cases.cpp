@@ -24,7 +24,6 @@
 #include "ui/widgets/start_screen/case_busy_guard.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -203,22 +202,12 @@ void AppMainWindow::start_file_check(CaseSwitchRun& run)
 void AppMainWindow::schedule_case_switch_step(const std::shared_ptr<CaseSwitchRun>& run)
 {
     // Holds only the run: a window closed between steps cancels the timer
-    // and the run goes with it.
+    // and the run goes with it. One step a turn: the panels a step fills lay
+    // themselves out before the next (steps run on in one turn left the
+    // Resource Manager's search row cut on a laptop screen).
     QTimer::singleShot(STEP_DELAY_MS, this, [this, run] {
-        // Steps that took little run on in the same turn, up to a part of a
-        // frame: most take well under a millisecond, and a turn of the
-        // timer for each made their waits a tenth of a small case's open.
-        QElapsedTimer turn;
-        turn.start();
-        for (;;) {
-            const SwitchStep next = case_switch_step(run);
-            if (next == SwitchStep::Settled)
-                return;
-            if (next == SwitchStep::Wait || turn.elapsed() >= STEP_TURN_BUDGET_MS) {
-                schedule_case_switch_step(run);
-                return;
-            }
-        }
+        if (case_switch_step(run) != SwitchStep::Settled)
+            schedule_case_switch_step(run);
     });
 }
 
