@@ -816,17 +816,7 @@ bool MatrixSlideObjects::update_node_pos(const QString& object_id, const QPointF
         values.insert(QStringLiteral("parent_id"), *parent);
     for (auto it = columns.cbegin(); it != columns.cend(); ++it)
         values.insert(it.key(), it.value());
-    const StoreWrite result = store_row(object_id, values);
-    if (!result.ok()) {
-        logger.error(
-            QStringLiteral("could not write the position of %1: %2").arg(object_id, redact_text(result.error)));
-        return false;
-    }
-    if (result.status == StoreWrite::Status::NoCase)
-        return true;
-    if (const NodePtr node = get_node(object_id))
-        emit_node_updated(node);
-    return true;
+    return store_node(object_id, values);
 }
 
 bool MatrixSlideObjects::update_node_parent(const QString& object_id, const std::optional<QString>& new_parent_in)

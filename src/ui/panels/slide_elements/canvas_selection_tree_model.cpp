@@ -667,7 +667,13 @@ void CanvasSelectionTreeModel::keep_listing()
         kept.root = std::exchange(m_root, std::make_unique<Row>());
         m_own.clear();
     }
+    keep(std::move(kept));
+}
+
+void CanvasSelectionTreeModel::keep(Kept kept)
+{
     m_kept.push_back(std::move(kept));
+    // The oldest listings go first past the count of slides or of objects.
     qsizetype objects = 0;
     for (const Kept& k : m_kept)
         objects += k.entries.size();
@@ -724,14 +730,7 @@ bool CanvasSelectionTreeModel::swap_in_kept(const SlideId& slide)
     m_own = std::move(own);
     m_in_pass = false;
     left.root = std::move(incoming.root);
-    m_kept.push_back(std::move(left));
-    qsizetype objects = 0;
-    for (const Kept& k : m_kept)
-        objects += k.entries.size();
-    while (!m_kept.empty() && (m_kept.size() > KEPT_SLIDES || objects > KEPT_OBJECTS)) {
-        objects -= m_kept.front().entries.size();
-        m_kept.erase(m_kept.begin());
-    }
+    keep(std::move(left));
     // What was announced of it while away, in place.
     if (!m_stale.isEmpty())
         settle();

@@ -233,6 +233,8 @@ private:
     void stop_worker_read();
     quint64 case_token() const;
     void keep_listing();
+    // Keeps a listing left, within the limits of what is kept.
+    void keep(Kept kept);
     bool take_kept(const SlideId& slide);
     // Shows a kept slide in the rows already made; false when it has none.
     bool swap_in_kept(const SlideId& slide);
